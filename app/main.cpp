@@ -1,14 +1,97 @@
-// The device console: launches the client on the platform layer.
+// The device console: launches the client on the platform layer, runs its main
+// loop and drives it with commands from standard input or a script, printing
+// the screen after each one.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "app/Console.h"
+#include "app/PlaceholderAppDelegate.h"
+#include "platform/device/DeviceInfo.h"
+#include "platform/device/Log.h"
+#include "platform/device/Settings.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+
+using namespace platform;
+
+namespace {
+
+void usage(std::FILE* to) {
+    std::fprintf(to,
+                 "usage: kelvaro [--home DIR] [--script FILE] [--version]\n"
+                 "  --home DIR     the folder that holds Documents, Caches and tmp (default %s)\n"
+                 "  --script FILE  reads the commands from FILE instead of standard input\n",
+                 Paths::defaultHome().string().c_str());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    std::filesystem::path home = Paths::defaultHome();
+    std::string script;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("kelvaro %s\n", KELVARO_VERSION);
             return 0;
+        } else if (std::strcmp(argv[i], "--help") == 0) {
+            usage(stdout);
+            return 0;
+        } else if (std::strcmp(argv[i], "--home") == 0 && i + 1 < argc) {
+            home = argv[++i];
+        } else if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc) {
+            script = argv[++i];
+        } else {
+            std::fprintf(stderr, "kelvaro: unknown argument \"%s\"\n", argv[i]);
+            usage(stderr);
+            return 2;
         }
     }
-    std::printf("kelvaro %s\n", KELVARO_VERSION);
-    return 0;
+
+    Log::attachConsole(spdlog::level::warn);
+    RunLoop::main().adoptCurrentThread();
+    std::error_code ec;
+    std::filesystem::create_directories(home, ec);
+    Paths::setHome(home);
+    // The bundle next to the executable, else the one the build made.
+    if (!std::filesystem::is_directory(Paths::resources()) && std::filesystem::is_directory(KELVARO_RESOURCE_DIR)) {
+        Paths::setResources(KELVARO_RESOURCE_DIR);
+    }
+    Settings::Loaded loaded = Settings::load(home);
+    Settings::setCurrent(loaded.settings);
+    DeviceInfo device = DeviceInfo::current();
+    Screen::setSize(device.screenSize(), device.screenScale());
+
+    std::ifstream scriptFile;
+    if (!script.empty()) {
+        scriptFile.open(script);
+        if (!scriptFile) {
+            std::fprintf(stderr, "kelvaro: cannot read the script \"%s\"\n", script.c_str());
+            return 2;
+        }
+    }
+
+    Console console(std::cout);
+    auto& app = Application::shared();
+    // Addresses opened "in the system" are shown, never run.
+    app.setURLOpener([&console](const std::string& address) {
+        console.say("(the system opens " + address + ")");
+        return true;
+    });
+    app.setDelegate(std::make_shared<PlaceholderAppDelegate>());
+    app.launch();
+    console.settle();
+
+    bool interactive = script.empty() && isatty(STDIN_FILENO);
+    if (interactive) std::cout << "kelvaro " << KELVARO_VERSION << " - type help for the commands\n";
+    std::istream& in = script.empty() ? std::cin : static_cast<std::istream&>(scriptFile);
+    return console.run(in, interactive);
 }

@@ -1,0 +1,50 @@
+// The device console's command interpreter: reads one command per line, runs
+// it against the application on the platform layer, lets the main loop settle
+// and prints the screen. Later parts of the client add their own commands with
+// addCommand. An unknown command, or a target that is not on the screen, gets
+// one line saying so and changes nothing.
+//
+// Built-in commands: tap TEXT|#TAG, type TEXT, back, alert N, network
+// wifi|cellular|none, home, return, lock, push JSON, wait SECONDS, dump, help,
+// quit.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+class Console {
+public:
+    // A command's work; it writes its one-line answer with say().
+    using Handler = std::function<void(Console& console, const std::string& arguments)>;
+
+    explicit Console(std::ostream& out);
+
+    void addCommand(const std::string& name, const std::string& usage, const std::string& help, Handler handler);
+
+    // Runs one line. Answers false once the console should stop (quit).
+    bool execute(const std::string& line);
+    // Runs lines until quit or the end of the input; the exit code (0).
+    int run(std::istream& in, bool prompt = false);
+
+    void say(const std::string& text);
+    std::ostream& out() { return out_; }
+    // Runs the main loop until nothing is ready.
+    void settle();
+
+private:
+    struct Command {
+        std::string usage;
+        std::string help;
+        Handler handler;
+        bool printsScreen = true;
+    };
+    void addBuiltins();
+    void printScreen();
+
+    std::ostream& out_;
+    std::map<std::string, Command> commands_;
+    std::vector<std::string> order_;
+};

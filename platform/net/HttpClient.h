@@ -1,0 +1,84 @@
+// The app's HTTP client: GET requests over libcurl's multi interface on one
+// transfer thread owned by the client. Completions and progress are posted to
+// RunLoop::main(); several requests run at once; connections are kept alive
+// and reused.
+//
+//   auto handle = HttpClient::shared().start({
+//       .url = "http://host/list/?page=1", .timeoutSeconds = 20,
+//       .onComplete = [](const HttpResult& r) { if (r.text) parse(*r.text); }});
+//   handle->cancel();  // nothing is called back after this
+//
+// Rules for every request:
+// - only http and https addresses (redirects too); anything else fails with
+//   UnsupportedAddress, delivered asynchronously like any other failure;
+// - "Accept-Encoding: gzip" is asked for in-memory bodies and inflated here;
+// - the User-Agent is the process-wide one (setUserAgent);
+// - the time-out is inactivity: no progress for timeoutSeconds; a time-out is
+//   retried retriesOnTimeout times before TimedOut is reported;
+// - a process-wide bandwidth cap (bytes per second, 0 = none) is shared by all
+//   transfers of all clients in the process;
+// - a download streams to its partial file (memory does not grow with its
+//   size) and is renamed into place only when the whole 2xx body arrived.
+//   A 206 answer appends, a 200 rewrites, a 416 whose total equals the partial
+//   file's size counts as done; any other non-2xx answer leaves the partial
+//   file untouched and writes nothing.
+// Thread safety: every member may be called from any thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/net/HttpRequest.h"
+#include "platform/net/HttpRequestHandle.h"
+#include "platform/net/HttpResult.h"
+
+namespace platform {
+
+class HttpClient {
+public:
+    HttpClient();
+    // Stops the transfer thread; requests still running call nothing back.
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // The app's client (created on first use, lives until the process ends).
+    static HttpClient& shared();
+
+    // Starts an asynchronous GET; the callbacks run on the main loop.
+    std::shared_ptr<HttpRequestHandle> start(HttpRequest request);
+    // A synchronous GET from any thread (the main thread too: it does not need
+    // the main loop). The request's callbacks are not used.
+    HttpResult fetch(HttpRequest request);
+
+    // Time-out for requests that set none (10 s unless changed).
+    void setDefaultTimeout(double seconds);
+    double defaultTimeout() const;
+    // Requests started and not yet finished or cancelled.
+    size_t activeRequestCount() const;
+
+    // Process-wide bandwidth cap shared by every transfer; 0 lifts it.
+    static void setMaxBandwidthPerSecond(uint64_t bytesPerSecond);
+    static uint64_t maxBandwidthPerSecond();
+
+    // The User-Agent sent with every request: "%@ %@ (%@; %@ %@; %@)" of the
+    // app name, version, device model, system name, system version and locale.
+    static std::string makeUserAgent(const std::string& appName, const std::string& version,
+                                     const std::string& model, const std::string& systemName,
+                                     const std::string& systemVersion, const std::string& locale);
+    static void setUserAgent(std::string userAgent);
+    static std::string userAgent();
+
+    // Whether requests drive the status bar's network-activity indicator.
+    static void setShouldUpdateNetworkActivityIndicator(bool on);
+    static bool shouldUpdateNetworkActivityIndicator();
+    // True while the switch is on and some request of any client is running.
+    static bool isNetworkActivityIndicatorVisible();
+
+private:
+    class Engine;
+    std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace platform

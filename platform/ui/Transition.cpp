@@ -1,0 +1,25 @@
+// Deferred finishing of animated screen changes.
+#include "platform/ui/Transition.h"
+
+#include <utility>
+
+namespace platform {
+
+void Transition::start(bool animated, std::function<void()> finish) {
+    finishNow();
+    if (!animated) {
+        if (finish) finish();
+        return;
+    }
+    finish_ = std::move(finish);
+    timer_ = RunLoop::main().after(kDuration, [this] { finishNow(); });
+}
+
+void Transition::finishNow() {
+    timer_.cancel();
+    auto finish = std::move(finish_);
+    finish_ = nullptr;
+    if (finish) finish();
+}
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The console starts on the placeholder screen, prints it on "dump", answers an
+# unknown command in one line, and exits 0 on "quit" and at the end of input.
+set -euo pipefail
+kelvaro=${1:?usage: console_placeholder.sh PATH-TO-KELVARO}
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+
+out=$(printf 'dump\nquit\n' | "$kelvaro" --home "$home")
+grep -q '^Window (0,0,320,480)$' <<<"$out" || { echo "no window line:"; echo "$out"; exit 1; }
+grep -q 'NavigationBar (0,0,320,44)' <<<"$out" || { echo "no navigation bar:"; echo "$out"; exit 1; }
+grep -q 'Label .* "澜悦"' <<<"$out" || { echo "no title 澜悦:"; echo "$out"; exit 1; }
+grep -q 'Label .* "欢迎使用澜悦"' <<<"$out" || { echo "no welcome label:"; echo "$out"; exit 1; }
+
+out=$(printf 'frobnicate\ntap 不存在\n' | "$kelvaro" --home "$home")
+grep -q '^unknown command "frobnicate"' <<<"$out" || { echo "unknown command not reported:"; echo "$out"; exit 1; }
+grep -q '^"不存在" is not on the screen$' <<<"$out" || { echo "missing target not reported:"; echo "$out"; exit 1; }
+
+printf 'home\nreturn\nnetwork none\nwait 0.1\n' >"$home/script"
+"$kelvaro" --home "$home" --script "$home/script" >"$home/out" </dev/null
+grep -q '^the app is in the background$' "$home/out"
+grep -q '^the app is active$' "$home/out"
+grep -q '^network is none$' "$home/out"
+echo ok
