@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/SqliteUtility.h"
+#include "tests/support/TempDir.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
@@ -25,17 +26,13 @@ protected:
         platform::RunLoop::main().reset();
         platform::ManualClock::installNew();
         platform::Application::shared().reset();
-        std::string pattern = (std::filesystem::temp_directory_path() / "kelvaro-db-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        root_ = tempDir.path();
         platform::Paths::setHome(root_);
     }
 
     void TearDown() override {
         platform::Application::shared().reset();
         platform::Clock::install(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
     }
 
     std::filesystem::path databasePath() const { return platform::Paths::documents() / SqliteUtility::kDatabaseName; }
@@ -90,5 +87,6 @@ protected:
         return out;
     }
 
+    platform::test::TempDir tempDir;
     std::filesystem::path root_;
 };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/device/Log.h"
+#include "tests/support/TempDir.h"
 #include "platform/device/Settings.h"
 #include "platform/foundation/Files.h"
 
@@ -16,16 +17,12 @@ namespace fs = std::filesystem;
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kelvaro-settings-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        home = pattern;
+        home = tempDir.path();
         Log::attachConsole(spdlog::level::off);  // the messages are checked here, not shown
     }
     void TearDown() override {
         Log::attachConsole(spdlog::level::warn);
         Settings::setCurrent(Settings{});
-        std::error_code ec;
-        fs::remove_all(home, ec);
     }
     void writeSettings(const std::string& text) { ASSERT_TRUE(Files::writeAtomic(home / "settings.json", text)); }
     static void expectDefaults(const Settings& s) {
@@ -36,6 +33,7 @@ protected:
         EXPECT_EQ(s.deviceModel, "Phone");
         EXPECT_EQ(s.macInterface, "");
     }
+    platform::test::TempDir tempDir;
     fs::path home;
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/foundation/Files.h"
+#include "tests/support/TempDir.h"
 #include "platform/foundation/Paths.h"
 
 using namespace platform;
@@ -17,19 +18,16 @@ namespace fs = std::filesystem;
 class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kelvaro-files-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = tempDir.path();
     }
     void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
     std::set<std::string> names(const fs::path& folder) const {
         std::set<std::string> out;
         for (const auto& entry : fs::directory_iterator(folder)) out.insert(entry.path().filename().string());
         return out;
     }
+    platform::test::TempDir tempDir;
     fs::path dir;
 };
 

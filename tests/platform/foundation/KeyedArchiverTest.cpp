@@ -17,6 +17,7 @@
 #include <plist/plist.h>
 
 #include "platform/foundation/ArchiveRegistry.h"
+#include "tests/support/TempDir.h"
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/KeyedUnarchiver.h"
 #include "platform/foundation/PropertyList.h"
@@ -169,13 +170,9 @@ protected:
         ASSERT_TRUE(registry.registerClass<Item>("Item"));
         ASSERT_TRUE(registry.registerClass<Media>("Media"));
         ASSERT_TRUE(registry.registerClass<Movie>("Movie", "Media"));
-        std::string pattern = (fs::temp_directory_path() / "kelvaro-archive-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = tempDir.path();
     }
     void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
     std::shared_ptr<Media> roundTrip(const std::shared_ptr<Media>& media) {
         auto data = KeyedArchiver::archivedData(media, registry);
@@ -183,6 +180,7 @@ protected:
         return KeyedUnarchiver::unarchiveObjectWithData<Media>(*data, registry);
     }
     ArchiveRegistry registry;
+    platform::test::TempDir tempDir;
     fs::path dir;
 };
 

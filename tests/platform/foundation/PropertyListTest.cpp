@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/foundation/Files.h"
+#include "tests/support/TempDir.h"
 #include "platform/foundation/PropertyList.h"
 
 using namespace platform;
@@ -71,14 +72,11 @@ std::string nestedBinaryArrays(uint64_t depth) {
 class PropertyListTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kelvaro-plist-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = tempDir.path();
     }
     void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
+    platform::test::TempDir tempDir;
     fs::path dir;
 };
 

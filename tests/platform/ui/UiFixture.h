@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/foundation/Clock.h"
+#include "tests/support/TempDir.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
@@ -29,9 +30,7 @@ protected:
         clock = ManualClock::installNew();
         Application::shared().reset();
         NotificationCenter::defaultCenter().reset();
-        char pattern[] = "/tmp/kelvaro-ui-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
+        root = tempDir.path();
         std::filesystem::create_directories(root / "images");
         std::filesystem::create_directories(root / "layouts");
         Paths::setResources(root);
@@ -44,7 +43,6 @@ protected:
         RunLoop::main().reset();
         Clock::install(nullptr);
         Image::clearNamedCache();
-        std::filesystem::remove_all(root);
     }
 
     // A plain PNG of w x h pixels under images/NAME.
@@ -61,6 +59,7 @@ protected:
     }
 
     std::shared_ptr<ManualClock> clock;
+    platform::test::TempDir tempDir;
     std::filesystem::path root;
 };
 
