@@ -4,8 +4,9 @@
 namespace platform {
 
 BandwidthLimiter& BandwidthLimiter::shared() {
-    static BandwidthLimiter limiter;
-    return limiter;
+    // Never destroyed: transfer threads may still ask while the process exits.
+    static auto* limiter = new BandwidthLimiter();
+    return *limiter;
 }
 
 void BandwidthLimiter::setLimit(uint64_t bytesPerSecond) {

@@ -38,12 +38,12 @@ bool startsWithBytes(std::string_view& s, char separator) {
 
 ByteRange ByteRange::fromHeader(std::string_view header, uint64_t length) {
     ByteRange range;
-    std::string_view spec = header;
-    if (!startsWithBytes(spec, '=') || spec.find(',') != std::string_view::npos) return range;
-    size_t dash = spec.find('-');
+    std::string_view ranges = header;
+    if (!startsWithBytes(ranges, '=') || ranges.find(',') != std::string_view::npos) return range;
+    size_t dash = ranges.find('-');
     if (dash == std::string_view::npos) return range;
-    std::string_view a = trim(spec.substr(0, dash));
-    std::string_view b = trim(spec.substr(dash + 1));
+    std::string_view a = trim(ranges.substr(0, dash));
+    std::string_view b = trim(ranges.substr(dash + 1));
     if (a.empty()) {
         // The last n bytes.
         auto n = number(b);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -49,17 +50,6 @@ std::string_view trimmed(std::string_view s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
         s.remove_suffix(1);
     return s;
-}
-
-std::optional<uint64_t> parseUnsigned(std::string_view s) {
-    s = trimmed(s);
-    if (s.empty() || s.size() > 19) return std::nullopt;
-    uint64_t v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + static_cast<uint64_t>(c - '0');
-    }
-    return v;
 }
 
 // Only http and https addresses with a host may be fetched.
@@ -408,6 +398,9 @@ void HttpClient::Engine::startAttempt(Transfer& t) {
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Engine::onWrite);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(e, CURLOPT_USERAGENT, HttpClient::userAgent().c_str());
+    // Large reads when nothing is capped (fewer wake-ups per megabyte); curl's
+    // default under a cap, so that a capped transfer moves in small steps.
+    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, BandwidthLimiter::shared().limit() > 0 ? 16384L : 256L * 1024L);
 
     std::vector<std::string> lines;
     for (const auto& [name, value] : req.headers) lines.push_back(name + ": " + value);
@@ -464,7 +457,11 @@ bool HttpClient::Engine::beginBody(Transfer& t) {
     t.result.status = static_cast<int>(code);
     bool success = code >= 200 && code < 300;
     auto length = t.result.header("Content-Length");
-    uint64_t contentLength = length ? parseUnsigned(*length).value_or(0) : 0;
+    uint64_t contentLength = 0;
+    if (length) {
+        std::string_view digits = trimmed(*length);
+        std::from_chars(digits.data(), digits.data() + digits.size(), contentLength);
+    }
 
     if (!t.isDownload()) {
         auto encoding = t.result.header("Content-Encoding");

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/LayerAnimation.h"
 #include "platform/ui/Window.h"
 
 namespace platform {
@@ -228,8 +230,66 @@ std::shared_ptr<Responder> View::nextResponder() const {
     return superview_.lock();
 }
 
+void View::addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer) {
+    if (!recognizer) return;
+    if (std::find(gestureRecognizers_.begin(), gestureRecognizers_.end(), recognizer) != gestureRecognizers_.end()) return;
+    if (auto old = recognizer->view()) old->removeGestureRecognizer(recognizer);
+    recognizer->attach(std::static_pointer_cast<View>(shared_from_this()));
+    gestureRecognizers_.push_back(std::move(recognizer));
+}
+
+void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+    auto it = std::find(gestureRecognizers_.begin(), gestureRecognizers_.end(), recognizer);
+    if (it == gestureRecognizers_.end()) return;
+    recognizer->attach({});
+    gestureRecognizers_.erase(it);
+}
+
+void View::addAnimationForKey(std::shared_ptr<LayerAnimation> animation, const std::string& key) {
+    if (!animation) return;
+    if (!key.empty()) removeAnimationForKey(key);
+    animations_.emplace_back(key, animation);
+    animation->start(*this, key);
+}
+
+std::shared_ptr<LayerAnimation> View::animationForKey(const std::string& key) const {
+    for (const auto& [k, a] : animations_) {
+        if (k == key) return a;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> View::animationKeys() const {
+    std::vector<std::string> keys;
+    for (const auto& [k, a] : animations_) keys.push_back(k);
+    return keys;
+}
+
+void View::removeAnimationForKey(const std::string& key) {
+    auto it = std::find_if(animations_.begin(), animations_.end(), [&](const auto& entry) { return entry.first == key; });
+    if (it == animations_.end()) return;
+    auto animation = it->second;
+    animations_.erase(it);
+    animation->stopEarly();
+}
+
+void View::removeAllAnimations() {
+    auto removed = std::move(animations_);
+    animations_.clear();
+    for (auto& [key, animation] : removed) animation->stopEarly();
+}
+
+void View::dropAnimation(const LayerAnimation* animation) {
+    animations_.erase(std::remove_if(animations_.begin(), animations_.end(),
+                                     [&](const auto& entry) { return entry.second.get() == animation; }),
+                      animations_.end());
+}
+
 void View::dumpFields(std::vector<std::string>& fields) const {
     if (tag_ != 0) fields.push_back("tag=" + std::to_string(tag_));
+    for (const auto& recognizer : gestureRecognizers_) {
+        if (recognizer->isEnabled()) fields.push_back("gesture=" + recognizer->name());
+    }
 }
 
 std::string View::quoted(const std::string& text) {

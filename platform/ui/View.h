@@ -25,6 +25,8 @@
 
 namespace platform {
 
+class GestureRecognizer;
+class LayerAnimation;
 class Window;
 
 enum class ContentMode {
@@ -143,6 +145,19 @@ public:
     // Set by a view controller on its root view: the view's next responder.
     void setOwningController(std::weak_ptr<Responder> controller) { owningController_ = std::move(controller); }
 
+    // --- gesture recognisers (owned by the view; see GestureRecognizer)
+    void addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer);
+    void removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+    const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return gestureRecognizers_; }
+
+    // --- the layer's animations (see LayerAnimation): an animation added
+    // under a key replaces the one there (which stops unfinished).
+    void addAnimationForKey(std::shared_ptr<LayerAnimation> animation, const std::string& key);
+    std::shared_ptr<LayerAnimation> animationForKey(const std::string& key) const;
+    std::vector<std::string> animationKeys() const;
+    void removeAnimationForKey(const std::string& key);
+    void removeAllAnimations();
+
     // --- screen dump
     // The kind shown at the start of the view's dump line ("View", "Label").
     virtual std::string kind() const { return "View"; }
@@ -167,7 +182,10 @@ protected:
     virtual void willRemoveSubview(View* subview) { (void)subview; }
 
 private:
+    friend class LayerAnimation;
     void attach(const std::shared_ptr<View>& view, size_t index);
+    // Takes a finished animation off the layer without stopping it again.
+    void dropAnimation(const LayerAnimation* animation);
     void notifyWindowChange();
     // Point in the superview's coordinates from this view's, and back.
     Point toSuperview(Point p) const;
@@ -193,6 +211,8 @@ private:
     std::vector<std::shared_ptr<View>> subviews_;
     std::weak_ptr<View> superview_;
     std::weak_ptr<Responder> owningController_;
+    std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
+    std::vector<std::pair<std::string, std::shared_ptr<LayerAnimation>>> animations_;
 };
 
 }  // namespace platform

@@ -1,7 +1,12 @@
 // Key window, root controller and touch delivery.
 #include "platform/ui/Window.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/foundation/Clock.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 
@@ -47,22 +52,88 @@ bool Window::sendTouch(TouchPhase phase, Point location) {
         target = hitTest(convertPointFromView(location, nullptr));
         touchView_ = target;
         lastTouch_ = location;
+        bool series = now() - lastTapEnd_ <= kMultiTapInterval &&
+                      std::hypot(location.x - lastTapPoint_.x, location.y - lastTapPoint_.y) <= kMultiTapDistance;
+        tapCount_ = series ? tapCount_ + 1 : 1;
+        recognizers_.clear();
+        winners_.clear();
+        touchCancelled_ = false;
+        for (auto v = target; v; v = v->superview()) {
+            for (const auto& r : v->gestureRecognizers()) recognizers_.push_back(r);
+        }
     } else {
         target = touchView_.lock();
     }
     if (!target) return false;
-    Touch touch{phase, location, lastTouch_, target, 1};
+    Touch touch{phase, location, lastTouch_, target, tapCount_};
     lastTouch_ = location;
     std::vector<Touch> touches{touch};
-    switch (phase) {
-        case TouchPhase::Began: target->touchesBegan(touches); break;
-        case TouchPhase::Moved:
-        case TouchPhase::Stationary: target->touchesMoved(touches); break;
-        case TouchPhase::Ended: target->touchesEnded(touches); break;
-        case TouchPhase::Cancelled: target->touchesCancelled(touches); break;
+    bool ends = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
+    if (phase == TouchPhase::Ended) {
+        lastTapEnd_ = now();
+        lastTapPoint_ = location;
     }
-    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) touchView_.reset();
+    bool wasCancelled = touchCancelled_;
+    if (feedRecognizers(phase, touches) && !wasCancelled) {
+        // A recogniser took the touch: its view hears that it was cancelled.
+        std::vector<Touch> cancelled{Touch{TouchPhase::Cancelled, location, touch.previousWindowLocation, target, tapCount_}};
+        target->touchesCancelled(cancelled);
+    } else if (!wasCancelled) {
+        switch (phase) {
+            case TouchPhase::Began: target->touchesBegan(touches); break;
+            case TouchPhase::Moved:
+            case TouchPhase::Stationary: target->touchesMoved(touches); break;
+            case TouchPhase::Ended: target->touchesEnded(touches); break;
+            case TouchPhase::Cancelled: target->touchesCancelled(touches); break;
+        }
+    }
+    if (ends) {
+        for (auto& weak : recognizers_) {
+            auto r = weak.lock();
+            if (r && r->state() != GestureRecognizerState::Possible) r->reset();
+        }
+        recognizers_.clear();
+        winners_.clear();
+        touchView_.reset();
+    }
     return true;
+}
+
+bool Window::feedRecognizers(TouchPhase phase, const std::vector<Touch>& touches) {
+    auto active = [](GestureRecognizerState s) {
+        return s == GestureRecognizerState::Possible || s == GestureRecognizerState::Began ||
+               s == GestureRecognizerState::Changed;
+    };
+    for (auto& weak : recognizers_) {
+        auto r = weak.lock();
+        if (!r || !r->isEnabled() || !active(r->state())) continue;
+        bool isWinner = std::any_of(winners_.begin(), winners_.end(), [&](const auto& w) { return w.lock() == r; });
+        if (!isWinner) {
+            bool prevented = std::any_of(winners_.begin(), winners_.end(), [&](const auto& w) {
+                auto winner = w.lock();
+                return winner && winner->canPreventGestureRecognizer(*r) && r->canBePreventedByGestureRecognizer(*winner);
+            });
+            if (prevented) {
+                r->touchesCancelled(touches);
+                continue;
+            }
+        }
+        switch (phase) {
+            case TouchPhase::Began: r->touchesBegan(touches); break;
+            case TouchPhase::Moved:
+            case TouchPhase::Stationary: r->touchesMoved(touches); break;
+            case TouchPhase::Ended: r->touchesEnded(touches); break;
+            case TouchPhase::Cancelled: r->touchesCancelled(touches); break;
+        }
+        auto s = r->state();
+        bool recognized = s == GestureRecognizerState::Began || s == GestureRecognizerState::Changed ||
+                          s == GestureRecognizerStateRecognized;
+        if (recognized && !isWinner) {
+            winners_.push_back(r);
+            if (r->cancelsTouchesInView()) touchCancelled_ = true;
+        }
+    }
+    return touchCancelled_;
 }
 
 bool Window::tapAt(Point location) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/ui/View.h"
 
@@ -12,8 +13,13 @@ namespace platform {
 
 class ViewController;
 
+class GestureRecognizer;
+
 class Window : public View {
 public:
+    static constexpr double kMultiTapInterval = 0.35;
+    static constexpr double kMultiTapDistance = 20;
+
     // A window starts hidden; makeKeyAndVisible shows it.
     explicit Window(Rect frame);
 
@@ -39,9 +45,19 @@ public:
     std::string kind() const override { return "Window"; }
 
 private:
+    // Hands the phase to the touch's recognisers, deepest first; answers
+    // whether one of them took the touch away from its view.
+    bool feedRecognizers(TouchPhase phase, const std::vector<Touch>& touches);
+
     std::shared_ptr<ViewController> rootViewController_;
     std::weak_ptr<View> touchView_;
     Point lastTouch_;
+    int tapCount_ = 1;
+    double lastTapEnd_ = -1e300;
+    Point lastTapPoint_;
+    std::vector<std::weak_ptr<GestureRecognizer>> recognizers_;
+    std::vector<std::weak_ptr<GestureRecognizer>> winners_;
+    bool touchCancelled_ = false;
 };
 
 }  // namespace platform

@@ -2,8 +2,10 @@
 // path gets a scripted answer (text, JSON, gzip, or a file), faults can be
 // injected per path, and every request received is logged. Byte ranges
 // ("Range: bytes=a-b" / "a-" / "-n") are honoured for every answer with status
-// 200 unless the route says otherwise. Thread-safe: tests script and read it
-// while its threads answer the client under test.
+// 200 unless the route says otherwise; file routes are read from disk as they
+// are sent. Every request is logged, faulted ones too. Connections are kept
+// alive (Request::remotePort tells them apart). Thread-safe: tests script and
+// read it while its threads answer the client under test.
 //
 //   LoopbackOrigin origin;                       // listening once constructed
 //   origin.serveJSON("/list/", R"({"return":"succ","data":[]})", /*gzip=*/true);
@@ -53,7 +55,7 @@ public:
         int status = 0;                  // answer with this status (and an empty body) instead
         double delaySeconds = 0;         // wait before answering
         std::optional<size_t> cutAfterBytes{};  // send this many body bytes, then close
-        bool dropConnection = false;     // close the connection without an answer
+        bool dropConnection = false;     // close the connection without any answer
         size_t bytesPerSecond = 0;       // send the body at this rate
         int times = -1;
     };

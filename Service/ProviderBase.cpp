@@ -1,0 +1,46 @@
+// ProviderBase: the shared request pattern of the service's providers.
+#include "Service/ProviderBase.h"
+
+#include "core/KelvaroUtility.h"
+#include "platform/net/HttpClient.h"
+
+using namespace platform;
+
+namespace {
+double timeoutSeconds = ProviderBase::kRequestTimeoutSeconds;
+
+// An answer arrived (whatever its status): its body goes to the parser.
+bool isAnswer(const HttpResult& result) {
+    return result.error == HttpErrorKind::None || result.error == HttpErrorKind::HttpStatus;
+}
+}  // namespace
+
+Error ProviderBase::standardError() { return KelvaroUtility::httpTimeOutError(); }
+
+double ProviderBase::requestTimeout() { return timeoutSeconds; }
+void ProviderBase::setRequestTimeout(double seconds) { timeoutSeconds = seconds; }
+
+bool ProviderBase::isDelegate(const std::shared_ptr<ProviderDelegate>& caller) const {
+    return caller && delegate_.lock() == caller;
+}
+
+void ProviderBase::runRequest(const std::string& address, Exchange exchange) {
+    std::weak_ptr<ProviderDelegate> held = delegate_;
+    auto self = shared_from_this();
+
+    HttpRequest request;
+    request.url = address;
+    request.timeoutSeconds = timeoutSeconds;
+    request.onComplete = [self, held, exchange](const HttpResult& result) {
+        auto caller = held.lock();
+        if (!self->isDelegate(caller)) return;  // another caller took the provider meanwhile
+        if (isAnswer(result)) {
+            if (exchange.did) exchange.did(*caller, result.text);
+        } else if (exchange.fail) {
+            exchange.fail(*caller);
+        }
+    };
+
+    if (auto caller = held.lock(); caller && exchange.will) exchange.will(*caller);
+    HttpClient::shared().start(std::move(request));
+}

@@ -1,0 +1,106 @@
+// The search bar's editing, buttons and layout.
+#include "platform/ui/SearchBar.h"
+
+#include "platform/ui/SearchDisplayController.h"
+
+namespace platform {
+
+namespace {
+constexpr double kMargin = 5;
+}
+
+SearchBar::SearchBar(Rect frame) : View(frame) {
+    background_ = std::make_shared<View>(Rect(Point{}, frame.size));
+    background_->setBackgroundColor(Color(0.7, 0.75, 0.8, 1));
+    background_->setUserInteractionEnabled(false);
+    cancelButton_ = std::make_shared<Button>(Rect(), ButtonType::RoundedRect);
+    cancelButton_->setTitleForState("Cancel", ControlStateNormal);
+    cancelButton_->setHidden(true);
+    addSubview(background_);
+    addSubview(cancelButton_);
+}
+
+void SearchBar::setShowsCancelButtonAnimated(bool shows, bool animated) {
+    (void)animated;
+    if (!wired_) {
+        wired_ = true;
+        std::weak_ptr<SearchBar> weak = std::static_pointer_cast<SearchBar>(shared_from_this());
+        cancelButton_->addTargetActionForControlEvents(
+            weak_from_this(),
+            [weak](const std::shared_ptr<Control>&) {
+                if (auto bar = weak.lock()) bar->cancelTapped();
+            },
+            ControlEventTouchUpInside);
+    }
+    showsCancelButton_ = shows;
+    cancelButton_->setHidden(!shows);
+    setNeedsLayout();
+}
+
+void SearchBar::cancelTapped() {
+    auto self = std::static_pointer_cast<SearchBar>(shared_from_this());
+    if (auto d = delegate()) d->searchBarCancelButtonClicked(*this);
+    if (auto display = display_.lock()) display->cancelPressed();
+}
+
+void SearchBar::pressSearchButton() {
+    if (auto d = delegate()) d->searchBarSearchButtonClicked(*this);
+}
+
+bool SearchBar::canBecomeFirstResponder() const {
+    auto d = delegate();
+    return !d || d->searchBarShouldBeginEditing(const_cast<SearchBar&>(*this)).value_or(true);
+}
+
+bool SearchBar::canResignFirstResponder() const {
+    auto d = delegate();
+    return !d || d->searchBarShouldEndEditing(const_cast<SearchBar&>(*this)).value_or(true);
+}
+
+void SearchBar::didBecomeFirstResponder() {
+    auto self = std::static_pointer_cast<SearchBar>(shared_from_this());
+    if (auto d = delegate()) d->searchBarTextDidBeginEditing(*this);
+    if (auto display = display_.lock()) display->searchBarBeganEditing();
+}
+
+void SearchBar::didResignFirstResponder() {
+    if (auto d = delegate()) d->searchBarTextDidEndEditing(*this);
+}
+
+void SearchBar::insertText(const std::string& text) {
+    if (text.empty()) return;
+    auto self = std::static_pointer_cast<SearchBar>(shared_from_this());
+    text_ += text;
+    if (auto d = delegate()) d->searchBarTextDidChange(*this, text_);
+    if (auto display = display_.lock()) display->searchTextChanged(text_);
+}
+
+void SearchBar::touchesEnded(const std::vector<Touch>& touches) {
+    (void)touches;
+    becomeFirstResponder();
+}
+
+void SearchBar::layoutSubviews() {
+    Size size = bounds().size;
+    background_->setFrame(Rect(Point{}, size));
+    constexpr double kButtonHeight = 30;
+    cancelButton_->setFrame(Rect(size.width - kMargin - kCancelButtonWidth, (size.height - kButtonHeight) / 2,
+                                 kCancelButtonWidth, kButtonHeight));
+}
+
+void SearchBar::dumpFields(std::vector<std::string>& fields) const {
+    if (!text_.empty()) {
+        fields.push_back(quoted(text_));
+    } else if (!placeholder_.empty()) {
+        fields.push_back("placeholder=" + quoted(placeholder_));
+    }
+    View::dumpFields(fields);
+    if (isFirstResponder()) fields.push_back("editing");
+}
+
+std::optional<std::string> SearchBar::displayedText() const {
+    if (text_.empty() && !placeholder_.empty()) return placeholder_;
+    return text_;
+}
+
+}  // namespace platform

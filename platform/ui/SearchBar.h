@@ -1,0 +1,82 @@
+// A search field in a bar: the text, a placeholder shown while it is empty, a
+// cancel button, and the delegate. Its direct subviews are the background
+// (first) and the cancel button (shown with showsCancelButton). A tap makes it
+// the first responder (if the delegate lets editing begin); typed text then
+// goes into it, and each change is told to the delegate and to the search
+// display over it. Text set from code tells nobody. The keyboard's search key
+// is pressSearchButton.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/SearchBarDelegate.h"
+#include "platform/ui/View.h"
+
+namespace platform {
+
+class SearchDisplayController;
+
+class SearchBar : public View {
+public:
+    static constexpr double kDefaultHeight = 44;
+    static constexpr double kCancelButtonWidth = 60;
+
+    explicit SearchBar(Rect frame = {});
+
+    const std::string& text() const { return text_; }
+    void setText(std::string text) { text_ = std::move(text); }
+    const std::string& placeholder() const { return placeholder_; }
+    void setPlaceholder(std::string placeholder) { placeholder_ = std::move(placeholder); }
+
+    // Not owned.
+    std::shared_ptr<SearchBarDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<SearchBarDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    bool showsCancelButton() const { return showsCancelButton_; }
+    void setShowsCancelButton(bool shows) { setShowsCancelButtonAnimated(shows, false); }
+    void setShowsCancelButtonAnimated(bool shows, bool animated);
+    // Titled "Cancel" until retitled.
+    const std::shared_ptr<Button>& cancelButton() const { return cancelButton_; }
+    const std::shared_ptr<View>& backgroundView() const { return background_; }
+
+    // The search display over the bar, if any (set by the display).
+    std::shared_ptr<SearchDisplayController> searchDisplayController() const { return display_.lock(); }
+
+    // The keyboard's search key.
+    void pressSearchButton();
+
+    bool canBecomeFirstResponder() const override;
+    bool canResignFirstResponder() const override;
+    bool acceptsText() const override { return isFirstResponder(); }
+    void insertText(const std::string& text) override;
+    void touchesEnded(const std::vector<Touch>& touches) override;
+
+    void layoutSubviews() override;
+
+    std::string kind() const override { return "SearchBar"; }
+    void dumpFields(std::vector<std::string>& fields) const override;
+    // The text, or the placeholder while it is empty.
+    std::optional<std::string> displayedText() const override;
+
+protected:
+    void didBecomeFirstResponder() override;
+    void didResignFirstResponder() override;
+
+private:
+    friend class SearchDisplayController;
+    void cancelTapped();
+
+    std::string text_;
+    std::string placeholder_;
+    std::weak_ptr<SearchBarDelegate> delegate_;
+    std::weak_ptr<SearchDisplayController> display_;
+    std::shared_ptr<View> background_;
+    std::shared_ptr<Button> cancelButton_;
+    bool showsCancelButton_ = false;
+    bool wired_ = false;
+};
+
+}  // namespace platform
