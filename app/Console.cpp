@@ -16,6 +16,9 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/ScreenDump.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/SearchBar.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 using namespace platform;
@@ -68,6 +71,55 @@ std::string tapView(const std::shared_ptr<View>& view, const std::string& what) 
     std::string at = "(" + value::formatDouble(centre.x) + "," + value::formatDouble(centre.y) + ")";
     if (!window || !window->tapAt(centre)) return "nothing takes a tap at " + at;
     return "tapped " + what + " at " + at;
+}
+
+// The front-most visible view with the tag ("#TAG") or showing the text.
+std::shared_ptr<View> findTarget(const std::string& target, std::string& problem) {
+    if (target.size() > 1 && target[0] == '#') {
+        auto tag = parseInt(target.substr(1));
+        if (!tag) {
+            problem = "\"" + target + "\" is not a tag";
+            return nullptr;
+        }
+        auto view = frontMost([&](const View& v) { return v.tag() == *tag; });
+        if (!view) problem = "\"" + target + "\" is not on the screen";
+        return view;
+    }
+    auto view = frontMost([&](const View& v) { return v.displayedText() == target; });
+    if (!view) problem = "\"" + target + "\" is not on the screen";
+    return view;
+}
+
+std::optional<double> parseNumber(const std::string& text) {
+    double value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+// "TARGET DX DY": drags the scroll view that is the target or holds it.
+void dragCommand(Console& c, const std::string& arguments, bool flick) {
+    const char* name = flick ? "swipe" : "drag";
+    size_t last = arguments.find_last_of(' ');
+    size_t middle = last == std::string::npos ? std::string::npos : arguments.find_last_of(' ', last - 1);
+    if (middle == std::string::npos) return c.say(std::string(name) + " needs a text or #TAG and two distances");
+    auto dx = parseNumber(arguments.substr(middle + 1, last - middle - 1));
+    auto dy = parseNumber(arguments.substr(last + 1));
+    std::string target = trim(arguments.substr(0, middle));
+    if (!dx || !dy || target.empty()) return c.say(std::string(name) + " needs a text or #TAG and two distances");
+    std::string problem;
+    auto view = findTarget(target, problem);
+    if (!view) return c.say(problem);
+    std::shared_ptr<ScrollView> scroll;
+    for (auto v = view; v && !scroll; v = v->superview()) scroll = std::dynamic_pointer_cast<ScrollView>(v);
+    if (!scroll) return c.say("\"" + target + "\" is not in a scroll view");
+    std::string by = "(" + value::formatDouble(*dx) + "," + value::formatDouble(*dy) + ")";
+    if (!scroll->dragBy(*dx, *dy, flick)) return c.say("the " + scroll->kind() + " does not scroll");
+    c.say(std::string(flick ? "swiped " : "dragged ") + scroll->kind() + " by " + by);
+}
+
+std::shared_ptr<WebView> frontWebView() {
+    return std::dynamic_pointer_cast<WebView>(frontMost([](const View& v) { return dynamic_cast<const WebView*>(&v) != nullptr; }));
 }
 
 }  // namespace
@@ -150,6 +202,41 @@ void Console::addBuiltins() {
                    if (!responder || !responder->acceptsText()) return c.say("no field has the keyboard");
                    responder->insertText(text);
                    c.say("typed \"" + text + "\"");
+               });
+    addCommand("search", "search", "presses the keyboard's search key in the search bar that has the keyboard",
+               [](Console& c, const std::string&) {
+                   auto bar = std::dynamic_pointer_cast<SearchBar>(Responder::currentFirstResponder());
+                   if (!bar) return c.say("no search bar has the keyboard");
+                   bar->pressSearchButton();
+                   c.say("searched for \"" + bar->text() + "\"");
+               });
+    addCommand("drag", "drag TEXT|#TAG DX DY", "drags the scroll view holding the view by DX, DY points and lets go",
+               [](Console& c, const std::string& arguments) { dragCommand(c, arguments, false); });
+    addCommand("swipe", "swipe TEXT|#TAG DX DY", "flicks the scroll view holding the view by DX, DY points (a page on when paging)",
+               [](Console& c, const std::string& arguments) { dragCommand(c, arguments, true); });
+    addCommand("fill", "fill FIELD TEXT", "fills the field named FIELD of the web page with TEXT",
+               [](Console& c, const std::string& arguments) {
+                   size_t space = arguments.find(' ');
+                   std::string field = arguments.substr(0, space);
+                   std::string text = space == std::string::npos ? "" : trim(arguments.substr(space + 1));
+                   if (field.empty()) return c.say("fill needs a field name");
+                   auto web = frontWebView();
+                   if (!web) return c.say("no web page on the screen");
+                   if (!web->fillField(field, text)) return c.say("the page has no field \"" + field + "\"");
+                   c.say("filled " + field + " with \"" + text + "\"");
+               });
+    addCommand("submit", "submit [N]", "submits the web page's form (the one last filled, or form N)",
+               [](Console& c, const std::string& arg) {
+                   auto web = frontWebView();
+                   if (!web) return c.say("no web page on the screen");
+                   std::optional<size_t> index;
+                   if (!arg.empty()) {
+                       auto n = parseInt(arg);
+                       if (!n || *n < 0) return c.say("submit takes a form number");
+                       index = static_cast<size_t>(*n);
+                   }
+                   if (!web->submitForm(index)) return c.say("the page has no such form");
+                   c.say("submitted the form");
                });
     addCommand("back", "back", "taps the back button of the navigation bar", [](Console& c, const std::string&) {
         if (topPanel()) return c.say("an alert is on the screen");

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "app/Console.h"
-#include "app/PlaceholderAppDelegate.h"
+#include "core/AppDelegate.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/device/Log.h"
 #include "platform/device/Settings.h"
@@ -20,6 +20,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
+#include "tools/demo/DemoService.h"
 
 using namespace platform;
 
@@ -66,6 +67,8 @@ int main(int argc, char** argv) {
         Paths::setResources(KELVARO_RESOURCE_DIR);
     }
     Settings::Loaded loaded = Settings::load(home);
+    // With no catalogue server configured, the demo catalogue serves this run.
+    std::unique_ptr<demo::DemoService> demoService = demo::DemoService::startForConsole(loaded.settings);
     Settings::setCurrent(loaded.settings);
     DeviceInfo device = DeviceInfo::current();
     Screen::setSize(device.screenSize(), device.screenScale());
@@ -86,7 +89,7 @@ int main(int argc, char** argv) {
         console.say("(the system opens " + address + ")");
         return true;
     });
-    app.setDelegate(std::make_shared<PlaceholderAppDelegate>());
+    app.setDelegate(std::make_shared<AppDelegate>());
     app.launch();
     console.settle();
 

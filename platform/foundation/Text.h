@@ -30,6 +30,10 @@ public:
     static std::string escapeQueryValue(std::string_view text);
     // Decodes %XX; a '%' not followed by two hex digits is kept as it is.
     static std::string unescape(std::string_view text);
+
+    // ASCII case folding, for protocol names and header names.
+    static std::string lowercaseASCII(std::string_view text);
+    static bool equalsIgnoringCase(std::string_view a, std::string_view b);
 };
 
 }  // namespace platform

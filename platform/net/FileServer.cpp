@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "platform/device/Log.h"
+#include "platform/foundation/Text.h"
 #include "platform/net/ByteRange.h"
 
 namespace platform {
@@ -99,8 +100,7 @@ FileServer::FileServer(std::filesystem::path documentRoot, int port, std::string
 FileServer::~FileServer() { stop(); }
 
 std::string FileServer::mimeTypeFor(const std::filesystem::path& name) {
-    std::string ext = name.extension().string();
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string ext = Text::lowercaseASCII(name.extension().string());
     if (ext == ".m3u8") return "application/vnd.apple.mpegurl";
     if (ext == ".ts") return "video/mp2t";
     if (ext == ".mp4") return "video/mp4";

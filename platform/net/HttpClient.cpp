@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
 #include "platform/net/BandwidthLimiter.h"
 #include "platform/net/ByteRange.h"
 #include "platform/net/CharsetDecoder.h"
@@ -35,16 +36,6 @@ std::string gUserAgent = "kelvaro";
 std::atomic<bool> gIndicatorSwitch{false};
 std::atomic<int> gRunningRequests{0};
 
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto x = static_cast<unsigned char>(a[i]);
-        auto y = static_cast<unsigned char>(b[i]);
-        if (std::tolower(x) != std::tolower(y)) return false;
-    }
-    return true;
-}
-
 std::string_view trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
@@ -53,7 +44,7 @@ std::string_view trimmed(std::string_view s) {
 }
 
 // Only http and https addresses with a host may be fetched.
-bool isFetchableAddress(const std::string& url, std::string& why) {
+bool checkFetchableAddress(const std::string& url, std::string& why) {
     CURLU* u = curl_url();
     if (!u) {
         why = "out of memory";
@@ -130,7 +121,7 @@ const char* httpErrorKindName(HttpErrorKind kind) {
 
 std::optional<std::string> HttpResult::header(std::string_view name) const {
     for (const auto& [key, value] : headers)
-        if (equalsIgnoreCase(key, name)) return value;
+        if (Text::equalsIgnoringCase(key, name)) return value;
     return std::nullopt;
 }
 
@@ -465,8 +456,8 @@ bool HttpClient::Engine::beginBody(Transfer& t) {
 
     if (!t.isDownload()) {
         auto encoding = t.result.header("Content-Encoding");
-        if (encoding && (equalsIgnoreCase(trimmed(*encoding), "gzip") || equalsIgnoreCase(trimmed(*encoding), "x-gzip") ||
-                         equalsIgnoreCase(trimmed(*encoding), "deflate")))
+        if (encoding && (Text::equalsIgnoringCase(trimmed(*encoding), "gzip") || Text::equalsIgnoringCase(trimmed(*encoding), "x-gzip") ||
+                         Text::equalsIgnoringCase(trimmed(*encoding), "deflate")))
             t.inflater = std::make_unique<GzipInflater>();
         t.progress->expected = contentLength;
         return true;
@@ -656,7 +647,7 @@ HttpClient& HttpClient::shared() {
 std::shared_ptr<HttpRequestHandle> HttpClient::start(HttpRequest request) {
     std::shared_ptr<HttpRequestHandle> handle(new HttpRequestHandle(std::move(request)));
     std::string why;
-    if (!isFetchableAddress(handle->request_.url, why)) {
+    if (!checkFetchableAddress(handle->request_.url, why)) {
         HttpResult result;
         result.error = HttpErrorKind::UnsupportedAddress;
         result.errorMessage = why;
@@ -678,7 +669,7 @@ std::shared_ptr<HttpRequestHandle> HttpClient::start(HttpRequest request) {
 
 HttpResult HttpClient::fetch(HttpRequest request) {
     std::string why;
-    if (!isFetchableAddress(request.url, why)) {
+    if (!checkFetchableAddress(request.url, why)) {
         HttpResult result;
         result.error = HttpErrorKind::UnsupportedAddress;
         result.errorMessage = why;
@@ -732,6 +723,11 @@ void HttpClient::setShouldUpdateNetworkActivityIndicator(bool on) { gIndicatorSw
 bool HttpClient::shouldUpdateNetworkActivityIndicator() { return gIndicatorSwitch.load(); }
 bool HttpClient::isNetworkActivityIndicatorVisible() {
     return gIndicatorSwitch.load() && gRunningRequests.load() > 0;
+}
+
+bool HttpClient::isFetchableAddress(const std::string& url) {
+    std::string why;
+    return checkFetchableAddress(url, why);
 }
 
 }  // namespace platform

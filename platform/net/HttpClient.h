@@ -58,6 +58,9 @@ public:
     // Requests started and not yet finished or cancelled.
     size_t activeRequestCount() const;
 
+    // True for an http or https address with a host: the only ones fetched.
+    static bool isFetchableAddress(const std::string& url);
+
     // Process-wide bandwidth cap shared by every transfer; 0 lifts it.
     static void setMaxBandwidthPerSecond(uint64_t bytesPerSecond);
     static uint64_t maxBandwidthPerSecond();

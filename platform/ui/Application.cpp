@@ -5,9 +5,12 @@
 
 #include "platform/device/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/LayerAnimation.h"
 #include "platform/ui/ModalPanel.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 namespace platform {
@@ -202,6 +205,10 @@ void Application::reset() {
     statusBarStyle_ = 0;
     orientation_ = InterfaceOrientation::Portrait;
     idleTimerDisabled_ = false;
+    // The toolkit's own app-wide state.
+    Animation::reset();
+    LayerAnimation::reset();
+    WebView::resetJavaScriptDialogHandlers();
 }
 
 }  // namespace platform

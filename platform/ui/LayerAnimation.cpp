@@ -46,7 +46,7 @@ void LayerAnimation::start(View& view, const std::string& key) {
     running_ = true;
     finished_ = false;
     auto self = shared_from_this();
-    std::weak_ptr<View> weakView = std::static_pointer_cast<View>(view.shared_from_this());
+    std::weak_ptr<View> weakView = std::static_pointer_cast<View>(view.weak_from_this().lock());
     records().push_back({weakView, key, self, now()});
     std::weak_ptr<LayerAnimation> weak = self;
     timer_ = RunLoop::main().after(totalDuration(), [weak, weakView] {

@@ -17,8 +17,12 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutOwner.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/SearchBar.h"
 #include "platform/ui/Switch.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TextView.h"
+#include "platform/ui/WebView.h"
 
 namespace platform {
 
@@ -270,6 +274,60 @@ bool applyActivityIndicator(View& view, const std::string& key, const Value& val
     return false;
 }
 
+std::optional<Size> readSize(const Value& x) {
+    if (!x.is_array() || x.size() != 2 || !x[0].is_number() || !x[1].is_number()) return std::nullopt;
+    return Size{x[0].get<double>(), x[1].get<double>()};
+}
+
+bool applyScrollView(View& view, const std::string& key, const Value& value, std::string& error) {
+    auto& sv = static_cast<ScrollView&>(view);
+    using L = LayoutLoader;
+    if (key == "contentSize") return setWith<Size>(value, readSize, [&](Size s) { sv.setContentSize(s); }, "[width, height]", error);
+    if (key == "contentInset") return setWith<EdgeInsets>(value, L::readInsets, [&](EdgeInsets i) { sv.setContentInset(i); }, "[top, left, bottom, right]", error);
+    if (key == "scrollEnabled") return setWith<bool>(value, boolean, [&](bool b) { sv.setScrollEnabled(b); }, "true or false", error);
+    if (key == "pagingEnabled") return setWith<bool>(value, boolean, [&](bool b) { sv.setPagingEnabled(b); }, "true or false", error);
+    if (key == "bounces") return setWith<bool>(value, boolean, [&](bool b) { sv.setBounces(b); }, "true or false", error);
+    if (key == "alwaysBounceHorizontal") return setWith<bool>(value, boolean, [&](bool b) { sv.setAlwaysBounceHorizontal(b); }, "true or false", error);
+    if (key == "alwaysBounceVertical") return setWith<bool>(value, boolean, [&](bool b) { sv.setAlwaysBounceVertical(b); }, "true or false", error);
+    if (key == "showsHorizontalScrollIndicator") return setWith<bool>(value, boolean, [&](bool b) { sv.setShowsHorizontalScrollIndicator(b); }, "true or false", error);
+    if (key == "showsVerticalScrollIndicator") return setWith<bool>(value, boolean, [&](bool b) { sv.setShowsVerticalScrollIndicator(b); }, "true or false", error);
+    if (key == "minimumZoomScale") return setWith<double>(value, number, [&](double d) { sv.setMinimumZoomScale(d); }, "a number", error);
+    if (key == "maximumZoomScale") return setWith<double>(value, number, [&](double d) { sv.setMaximumZoomScale(d); }, "a number", error);
+    return false;
+}
+
+bool applyTableView(View& view, const std::string& key, const Value& value, std::string& error) {
+    auto& tv = static_cast<TableView&>(view);
+    static const std::initializer_list<std::pair<const char*, TableViewCellSeparatorStyle>> kSeparators = {
+        {"none", TableViewCellSeparatorStyle::None}, {"singleLine", TableViewCellSeparatorStyle::SingleLine},
+        {"singleLineEtched", TableViewCellSeparatorStyle::SingleLineEtched}};
+    if (key == "rowHeight") return setWith<double>(value, number, [&](double d) { tv.setRowHeight(d); }, "a number", error);
+    if (key == "sectionHeaderHeight") return setWith<double>(value, number, [&](double d) { tv.setSectionHeaderHeight(d); }, "a number", error);
+    if (key == "sectionFooterHeight") return setWith<double>(value, number, [&](double d) { tv.setSectionFooterHeight(d); }, "a number", error);
+    if (key == "allowsSelection") return setWith<bool>(value, boolean, [&](bool b) { tv.setAllowsSelection(b); }, "true or false", error);
+    if (key == "separatorColor") return setWith<Color>(value, LayoutLoader::readColor, [&](const Color& c) { tv.setSeparatorColor(c); }, "a colour", error);
+    if (key == "separatorStyle") {
+        return setWith<TableViewCellSeparatorStyle>(value, [](const Value& x) { return enumValue(x, kSeparators); },
+                                                    [&](TableViewCellSeparatorStyle st) { tv.setSeparatorStyle(st); },
+                                                    "none, singleLine or singleLineEtched", error);
+    }
+    return false;
+}
+
+bool applySearchBar(View& view, const std::string& key, const Value& value, std::string& error) {
+    auto& sb = static_cast<SearchBar&>(view);
+    if (key == "text") return setWith<std::string>(value, text, [&](const std::string& t) { sb.setText(t); }, "a text", error);
+    if (key == "placeholder") return setWith<std::string>(value, text, [&](const std::string& t) { sb.setPlaceholder(t); }, "a text", error);
+    if (key == "showsCancelButton") return setWith<bool>(value, boolean, [&](bool b) { sb.setShowsCancelButton(b); }, "true or false", error);
+    return false;
+}
+
+bool applyWebView(View& view, const std::string& key, const Value& value, std::string& error) {
+    auto& wv = static_cast<WebView&>(view);
+    if (key == "scalesPageToFit") return setWith<bool>(value, boolean, [&](bool b) { wv.setScalesPageToFit(b); }, "true or false", error);
+    return false;
+}
+
 std::map<std::string, Kind>& kinds() {
     static std::map<std::string, Kind> registry = [] {
         std::map<std::string, Kind> k;
@@ -282,6 +340,12 @@ std::map<std::string, Kind>& kinds() {
         k["Switch"] = {"Control", [] { return std::make_shared<Switch>(); }, applySwitch};
         k["PageControl"] = {"Control", [] { return std::make_shared<PageControl>(); }, applyPageControl};
         k["ActivityIndicator"] = {"View", [] { return std::make_shared<ActivityIndicatorView>(); }, applyActivityIndicator};
+        k["ScrollView"] = {"View", [] { return std::make_shared<ScrollView>(); }, applyScrollView};
+        k["TableView"] = {"ScrollView", [] { return std::make_shared<TableView>(); }, applyTableView};
+        k["GroupedTableView"] = {"ScrollView", [] { return std::make_shared<TableView>(Rect(), TableViewStyle::Grouped); },
+                                 applyTableView};
+        k["SearchBar"] = {"View", [] { return std::make_shared<SearchBar>(); }, applySearchBar};
+        k["WebView"] = {"View", [] { return std::make_shared<WebView>(); }, applyWebView};
         return k;
     }();
     return registry;

@@ -1,6 +1,7 @@
 // Layout files: resources/layouts/NAME.json describes a view tree. Each entry
 // is an object with a "kind" (View, Label, Button, ImageView, TextView, Switch,
-// PageControl, ActivityIndicator, or a kind registered later), a "frame"
+// PageControl, ActivityIndicator, ScrollView, TableView, GroupedTableView,
+// SearchBar, WebView, or a kind registered later), a "frame"
 // [x, y, width, height], the kind's properties, optional "subviews" (entries),
 // an optional "outlet" name and, for controls, "actions". The root entry is
 // the owner's view. Example:

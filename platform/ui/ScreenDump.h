@@ -5,8 +5,11 @@
 // Every visible view has one line, indented two blanks per depth: its kind, its
 // frame in its superview "(x,y,w,h)" (numbers in their shortest form), then
 // what the kind shows: a text or title in double quotes (", \ and line breaks
-// escaped), image=NAME, bg=NAME, tag=N and states (selected, highlighted,
-// disabled, on/off, animating, editing, page=N/M). Hidden views, views with
+// escaped), image=NAME, bg=NAME, tag=N, gesture=tap and states (selected,
+// highlighted, disabled, on/off, animating, editing, page=N/M). Scroll views
+// and tables add content=WxH, offset=(x,y), paging, zoom=S, dragging; a table
+// shows its visible cells in row order; a web view its title, url=, its
+// links and its forms with their fields. Hidden views, views with
 // alpha below 0.01 and everything inside them are left out. After the window
 // come the presented panels, oldest first, each with its buttons and then its
 // own subviews:

@@ -16,22 +16,32 @@ SearchBar::SearchBar(Rect frame) : View(frame) {
     cancelButton_ = std::make_shared<Button>(Rect(), ButtonType::RoundedRect);
     cancelButton_->setTitleForState("Cancel", ControlStateNormal);
     cancelButton_->setHidden(true);
+}
+
+void SearchBar::attachParts() {
+    if (wired_) return;
+    wired_ = true;
     addSubview(background_);
     addSubview(cancelButton_);
+    std::weak_ptr<SearchBar> weak = std::static_pointer_cast<SearchBar>(shared_from_this());
+    cancelButton_->addTargetActionForControlEvents(
+        weak_from_this(),
+        [weak](const std::shared_ptr<Control>&) {
+            if (auto bar = weak.lock()) bar->cancelTapped();
+        },
+        ControlEventTouchUpInside);
+}
+
+void SearchBar::didMoveToSuperview() { attachParts(); }
+
+std::shared_ptr<View> SearchBar::hitTest(Point point) {
+    attachParts();
+    return View::hitTest(point);
 }
 
 void SearchBar::setShowsCancelButtonAnimated(bool shows, bool animated) {
     (void)animated;
-    if (!wired_) {
-        wired_ = true;
-        std::weak_ptr<SearchBar> weak = std::static_pointer_cast<SearchBar>(shared_from_this());
-        cancelButton_->addTargetActionForControlEvents(
-            weak_from_this(),
-            [weak](const std::shared_ptr<Control>&) {
-                if (auto bar = weak.lock()) bar->cancelTapped();
-            },
-            ControlEventTouchUpInside);
-    }
+    attachParts();
     showsCancelButton_ = shows;
     cancelButton_->setHidden(!shows);
     setNeedsLayout();
@@ -81,6 +91,7 @@ void SearchBar::touchesEnded(const std::vector<Touch>& touches) {
 }
 
 void SearchBar::layoutSubviews() {
+    attachParts();
     Size size = bounds().size;
     background_->setFrame(Rect(Point{}, size));
     constexpr double kButtonHeight = 30;
@@ -96,6 +107,14 @@ void SearchBar::dumpFields(std::vector<std::string>& fields) const {
     }
     View::dumpFields(fields);
     if (isFirstResponder()) fields.push_back("editing");
+}
+
+std::vector<std::shared_ptr<View>> SearchBar::dumpedSubviews() const {
+    std::vector<std::shared_ptr<View>> shown;
+    for (const auto& v : subviews()) {
+        if (v != background_) shown.push_back(v);
+    }
+    return shown;
 }
 
 std::optional<std::string> SearchBar::displayedText() const {

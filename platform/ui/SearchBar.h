@@ -55,18 +55,26 @@ public:
     void touchesEnded(const std::vector<Touch>& touches) override;
 
     void layoutSubviews() override;
+    std::shared_ptr<View> hitTest(Point point) override;
 
     std::string kind() const override { return "SearchBar"; }
     void dumpFields(std::vector<std::string>& fields) const override;
     // The text, or the placeholder while it is empty.
     std::optional<std::string> displayedText() const override;
+    // The subviews but the background.
+    std::vector<std::shared_ptr<View>> dumpedSubviews() const override;
 
 protected:
+    void didMoveToSuperview() override;
     void didBecomeFirstResponder() override;
     void didResignFirstResponder() override;
 
 private:
     friend class SearchDisplayController;
+    // Puts the background and the button in the bar and wires the button. A
+    // view cannot take subviews before it is owned by a shared_ptr, so this
+    // runs at the first use, not in the constructor.
+    void attachParts();
     void cancelTapped();
 
     std::string text_;

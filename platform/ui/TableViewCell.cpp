@@ -60,11 +60,26 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifi
     contentView_->addSubview(imageView_);
     contentView_->addSubview(textLabel_);
     if (detailTextLabel_) contentView_->addSubview(detailTextLabel_);
-    addSubview(contentView_);
+}
+
+void TableViewCell::attachParts() {
+    if (partsAttached_) return;
+    partsAttached_ = true;
+    for (auto* part : {&backgroundView_, &selectedBackgroundView_, &contentView_, &accessoryView_}) {
+        if (*part) addSubview(*part);
+    }
+}
+
+void TableViewCell::didMoveToSuperview() { attachParts(); }
+
+std::shared_ptr<View> TableViewCell::hitTest(Point point) {
+    attachParts();
+    return View::hitTest(point);
 }
 
 void TableViewCell::placeSubview(std::shared_ptr<View>& slot, std::shared_ptr<View> view, size_t index) {
     if (slot == view) return;
+    attachParts();
     if (slot) slot->removeFromSuperview();
     slot = std::move(view);
     if (slot) insertSubviewAtIndex(slot, index);
@@ -121,6 +136,7 @@ void TableViewCell::prepareForReuse() {
 }
 
 void TableViewCell::layoutSubviews() {
+    attachParts();
     Size size = bounds().size;
     for (auto* back : {backgroundView_.get(), selectedBackgroundView_.get()}) {
         if (back) back->setFrame(Rect(Point{}, size));

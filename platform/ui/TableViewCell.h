@@ -77,11 +77,19 @@ public:
     virtual void prepareForReuse();
 
     void layoutSubviews() override;
+    std::shared_ptr<View> hitTest(Point point) override;
 
     std::string kind() const override { return "TableViewCell"; }
     void dumpFields(std::vector<std::string>& fields) const override;
 
+protected:
+    void didMoveToSuperview() override;
+
 private:
+    // Puts the parts in the cell. A view cannot take subviews before it is
+    // owned by a shared_ptr, so this runs at the first use, not in the
+    // constructor.
+    void attachParts();
     void placeSubview(std::shared_ptr<View>& slot, std::shared_ptr<View> view, size_t index);
     void showSelection();
 
@@ -99,6 +107,7 @@ private:
     bool selected_ = false;
     bool highlighted_ = false;
     bool editing_ = false;
+    bool partsAttached_ = false;
 };
 
 }  // namespace platform

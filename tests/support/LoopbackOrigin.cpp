@@ -18,17 +18,12 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include "platform/foundation/Text.h"
 #include "platform/net/ByteRange.h"
 
 namespace platform::test {
 
 namespace {
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 std::string gzipped(const std::string& data) {
     z_stream z{};
@@ -70,7 +65,7 @@ void dropConnection(int localPort, int remotePort) {
 
 std::optional<std::string> LoopbackOrigin::Request::header(std::string_view name) const {
     for (const auto& [key, value] : headers)
-        if (equalsIgnoreCase(key, name)) return value;
+        if (Text::equalsIgnoringCase(key, name)) return value;
     return std::nullopt;
 }
 

@@ -5,7 +5,11 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/SearchBar.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "tests/platform/ui/UiFixture.h"
 
@@ -105,6 +109,42 @@ TEST_F(LayoutLoaderTest, BrokenFilesNameTheFileAndTheEntry) {
     auto missing = std::make_shared<HomeScreen>("Missing");
     missing->view();
     EXPECT_EQ(missing->layoutError().rfind("layout \"Missing.json\": no such file in ", 0), 0u) << missing->layoutError();
+}
+
+TEST_F(LayoutLoaderTest, LoadsScrollingSearchAndWebKinds) {
+    writeLayout("Lists", R"({"kind": "View", "frame": [0, 0, 320, 416], "subviews": [
+      {"kind": "SearchBar", "frame": [0, 0, 320, 44], "placeholder": "搜索", "showsCancelButton": true},
+      {"kind": "ScrollView", "frame": [0, 44, 320, 100], "contentSize": [960, 100], "pagingEnabled": true,
+       "bounces": false, "maximumZoomScale": 3},
+      {"kind": "GroupedTableView", "frame": [0, 144, 320, 200], "rowHeight": 45, "separatorStyle": "none",
+       "contentInset": [0, 0, 65, 0]},
+      {"kind": "WebView", "frame": [0, 344, 320, 72], "scalesPageToFit": true}]})");
+    auto screen = std::make_shared<ViewController>("Lists");
+    auto view = screen->view();
+    ASSERT_EQ(screen->layoutError(), "");
+    ASSERT_EQ(view->subviews().size(), 4u);
+    auto bar = std::dynamic_pointer_cast<SearchBar>(view->subviews()[0]);
+    auto scroll = std::dynamic_pointer_cast<ScrollView>(view->subviews()[1]);
+    auto table = std::dynamic_pointer_cast<TableView>(view->subviews()[2]);
+    auto web = std::dynamic_pointer_cast<WebView>(view->subviews()[3]);
+    ASSERT_TRUE(bar && scroll && table && web);
+    EXPECT_EQ(bar->placeholder(), "搜索");
+    EXPECT_TRUE(bar->showsCancelButton());
+    EXPECT_EQ(scroll->contentSize(), (Size{960, 100}));
+    EXPECT_TRUE(scroll->isPagingEnabled());
+    EXPECT_FALSE(scroll->bounces());
+    EXPECT_EQ(scroll->maximumZoomScale(), 3);
+    EXPECT_EQ(table->style(), TableViewStyle::Grouped);
+    EXPECT_EQ(table->rowHeight(), 45);
+    EXPECT_EQ(table->separatorStyle(), TableViewCellSeparatorStyle::None);
+    EXPECT_EQ(table->contentInset().bottom, 65);  // a table is a scroll view
+    EXPECT_TRUE(web->scalesPageToFit());
+
+    writeLayout("Bad", R"({"kind": "View", "subviews": [{"kind": "TableView", "separatorStyle": "dotted"}]})");
+    auto bad = std::make_shared<ViewController>("Bad");
+    bad->view();
+    EXPECT_EQ(bad->layoutError(),
+              "layout \"Bad.json\", entry /subviews/0 (TableView): property \"separatorStyle\" expects none, singleLine or singleLineEtched");
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+// FilterCondition: the shared instance and the condition text.
+#include "core/FilterCondition.h"
+
+using namespace platform;
+
+std::shared_ptr<FilterCondition> FilterCondition::shareInstance() {
+    static const std::shared_ptr<FilterCondition> instance = std::make_shared<FilterCondition>();
+    return instance;
+}
+
+std::string FilterCondition::filterCondition() const {
+    std::string text;
+    if (!filterDic_.is_object()) return text;
+    bool first = true;
+    for (const auto& [key, entry] : filterDic_.items()) {
+        if (key == "pagesize" || key == "page" || key == "type") continue;
+        text += (first ? "" : "_") + key + "-" + value::describe(entry);
+        first = false;
+    }
+    return text;
+}

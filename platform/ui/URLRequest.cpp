@@ -1,0 +1,60 @@
+// Addresses, headers and form fields of web requests.
+#include "platform/ui/URLRequest.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/foundation/Text.h"
+
+namespace platform {
+
+namespace {
+bool sameText(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+}  // namespace
+
+std::string URLRequest::fileURLWithPath(const std::filesystem::path& path) {
+    return "file://" + Text::escapeAddress(std::filesystem::absolute(path).lexically_normal().string());
+}
+
+std::string URLRequest::scheme() const {
+    size_t colon = url.find(':');
+    if (colon == std::string::npos || colon == 0) return "";
+    std::string s = url.substr(0, colon);
+    for (char& c : s) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (!std::isalnum(u) && c != '+' && c != '-' && c != '.') return "";
+        c = static_cast<char>(std::tolower(u));
+    }
+    if (!std::isalpha(static_cast<unsigned char>(s[0]))) return "";
+    return s;
+}
+
+std::string URLRequest::valueForHTTPHeaderField(const std::string& name) const {
+    for (const auto& [k, v] : headers) {
+        if (sameText(k, name)) return v;
+    }
+    return "";
+}
+
+void URLRequest::setValueForHTTPHeaderField(const std::string& value, const std::string& name) {
+    for (auto& [k, v] : headers) {
+        if (sameText(k, name)) {
+            v = value;
+            return;
+        }
+    }
+    headers.emplace_back(name, value);
+}
+
+std::string URLRequest::formField(const std::string& name) const {
+    for (const auto& [k, v] : formFields) {
+        if (k == name) return v;
+    }
+    return "";
+}
+
+}  // namespace platform

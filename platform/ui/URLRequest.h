@@ -1,0 +1,37 @@
+// A request a web view loads or is asked about: the address, the method, the
+// headers and body, and, for a form submission, the form's fields in page
+// order (as they were encoded into the query or the body). Changing the
+// address keeps the rest, as a mutable request does.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+struct URLRequest {
+    std::string url;
+    std::string method = "GET";
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> formFields;
+
+    static URLRequest requestWithURL(std::string url) {
+        URLRequest r;
+        r.url = std::move(url);
+        return r;
+    }
+    // "file://" and the escaped absolute path.
+    static std::string fileURLWithPath(const std::filesystem::path& path);
+    // The scheme in lower case ("" when the address has none).
+    std::string scheme() const;
+    // The first header of that name, compared without case ("" when absent).
+    std::string valueForHTTPHeaderField(const std::string& name) const;
+    void setValueForHTTPHeaderField(const std::string& value, const std::string& name);
+    // The field's value ("" when the form had no such field).
+    std::string formField(const std::string& name) const;
+};
+
+}  // namespace platform

@@ -1,0 +1,128 @@
+// The demo service's sample catalogue, generated in code and the same on every
+// run: six channels ("movie", "tv", "cartoon", "variety", "entertainments",
+// "sport") of 60 items each, with Chinese titles, people, plots, filter menus,
+// rank lists, search hits and tips, media details of every kind with their
+// episodes or issues, stills and comments, and one HLS item (playlist and
+// segments) for every playable movie, episode, issue and clip.
+//
+// Ids: the items of a channel are numbered from its base (movie 10001, tv
+// 20001, cartoon 30001, variety 40001, entertainments 50001, sport 60001) up to
+// base + 59. Every playable item has a 32-character lower-case hexadecimal
+// hash id. Every address an answer holds starts with the base address given
+// at construction.
+//
+// Each answer operation returns the whole JSON body the client reads
+// ({"return": "succ", "data": ...} where the catalogue API has an envelope),
+// or nothing for an id or kind the catalogue does not hold. Immutable after
+// construction, so safe from any thread.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/foundation/Value.h"
+
+namespace demo {
+
+class DemoCatalogue {
+public:
+    // Query parameters of a request, decoded; the first value of a repeated key.
+    using Query = std::map<std::string, std::string, std::less<>>;
+
+    static constexpr int kItemsPerChannel = 60;
+    static constexpr int kDefaultPageSize = 20;
+    // The version the demo offers in its version check.
+    static constexpr const char* kLatestVersion = "1.1.3.2";
+
+    explicit DemoCatalogue(std::string baseUrl);
+
+    const std::string& baseUrl() const { return baseUrl_; }
+
+    // The channel types, in home-page order.
+    static const std::vector<std::string>& channelTypes();
+    // The media id of item `index` (0-based) of a channel type; empty for an
+    // unknown type or an index out of range.
+    static std::string mediaId(std::string_view type, int index);
+    // The hash id of a playable item, from the text that names it.
+    static std::string hashId(std::string_view key);
+
+    platform::Value focus() const;
+    // "type" (or "videotype"), "order", "page" (1 when absent), "pagesize"
+    // (20 when absent) and filter keys ("cate", "region", "year"; "0" or empty
+    // means any). Nothing for an unknown type.
+    std::optional<platform::Value> channelPage(const Query& query) const;
+    std::optional<platform::Value> channelMenu(std::string_view type) const;
+    // "mtype" (a channel type) and "rank" ("day", "week" or "all").
+    std::optional<platform::Value> rankList(const Query& query) const;
+    // "key", "page", "pagesize": hits whose title holds the key; a key no title
+    // holds still finds a few items (as a fuzzy search would); an empty key
+    // finds nothing.
+    platform::Value searchResults(const Query& query) const;
+    // The titles that hold the text (at most 10); the hot words for an absent
+    // or empty text.
+    platform::Value searchTips(const std::optional<std::string>& text) const;
+    std::optional<platform::Value> mediaDetail(std::string_view mid) const;
+    // Stills and comments of the media "id", by "page" and "pagesize".
+    std::optional<platform::Value> stills(const Query& query) const;
+    std::optional<platform::Value> comments(const Query& query) const;
+    // Play-link and download-item resolution of a hash id.
+    std::optional<platform::Value> playUrls(std::string_view hashId) const;
+    std::optional<platform::Value> downloadItem(std::string_view hashId) const;
+    // The version check (no envelope): "prompt" for a client older than kLatestVersion.
+    platform::Value versionCheck(std::string_view clientVersion) const;
+    platform::Value feedbackAddress() const;
+
+    // The HLS media playlist of a hash id ("index.m3u8"), its segment names
+    // relative ("seg0.ts", "seg1.ts", ...).
+    std::optional<std::string> playlist(std::string_view hashId) const;
+    // The bytes of one named segment of a hash id.
+    std::optional<std::string> segment(std::string_view hashId, std::string_view name) const;
+    static constexpr const char* kPlaylistName = "index.m3u8";
+
+    // The play link, the download-resolution address and the playlist address of a hash id.
+    std::string playLink(std::string_view hashId) const;
+    std::string downloadAddress(std::string_view hashId) const;
+    std::string playlistAddress(std::string_view hashId) const;
+
+private:
+    // One catalogue entry; its texts are made from these numbers.
+    struct Item {
+        int channel = 0;  // index into channelTypes()
+        int index = 0;    // 0 .. kItemsPerChannel - 1
+        std::string mid;
+        std::string name;
+        int year = 0;
+        int region = 0;  // 0 .. 3
+        int cate = 0;    // 0 .. 4
+        int karmaTenths = 0;
+        int votes = 0;
+        uint64_t seed = 0;
+    };
+    struct Playable {
+        std::string name;
+        uint32_t seed = 0;
+        int segments = 0;
+    };
+
+    const Item* findItem(std::string_view mid) const;
+    const Playable* findPlayable(std::string_view hashId) const;
+    void addPlayable(const std::string& hashId, std::string name, int segments);
+    // The size in bytes of every segment of a playable item together.
+    size_t totalBytes(const Playable& playable) const;
+    std::vector<const Item*> ordered(int channel, std::string_view order) const;
+    platform::Value tile(const Item& item) const;
+    platform::Value searchHit(const Item& item) const;
+    platform::Value episode(const Item& item, const std::string& hashId, const std::string& mid,
+                            const std::string& taskName) const;
+    std::string picture(std::string_view kind, const Item& item, unsigned salt = 0) const;
+
+    std::string baseUrl_;
+    std::vector<Item> items_;
+    std::map<std::string, Playable, std::less<>> playables_;
+};
+
+}  // namespace demo
