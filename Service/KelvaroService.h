@@ -11,12 +11,25 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/Value.h"
+
+class ChannelProviderProtocol;
 class CheckVersionProviderProtocol;
+class CommentProviderProtocol;
+class DownloadProviderProtocol;
+class FilterProviderProtocol;
 class FocusProviderProtocol;
+class MediaDetailProviderProtocol;
+class MovieStillsProviderProtocol;
+class PlayerProviderProtocol;
 class ProviderBase;
+class ProviderDelegate;
+class RankListProviderProtocol;
+class SearchProviderProtocol;
 
 class KelvaroService {
 public:
@@ -51,6 +64,34 @@ public:
     void getFocusItems(std::weak_ptr<FocusProviderProtocol> delegate);
     // Whether a newer client is offered.
     void checkVersion(std::weak_ptr<CheckVersionProviderProtocol> delegate);
+    // One media item's detail.
+    void getMediaDetailViaMediaIDWithDelegate(const std::string& mediaId,
+                                              std::weak_ptr<MediaDetailProviderProtocol> delegate);
+    // The stream addresses of a play link from the service.
+    void getPlayUrlsViaPlkWithDelegate(const std::string& plk, std::weak_ptr<PlayerProviderProtocol> delegate);
+    // One channel page described by a filter dictionary.
+    void getChannelItemsWithFilterWithDelegate(const platform::Value& filter,
+                                               std::weak_ptr<ChannelProviderProtocol> delegate);
+    // A channel type's filter menu.
+    void loadChannelMenuWithDelegate(const std::string& mediaType, std::weak_ptr<FilterProviderProtocol> delegate);
+    // One page of search results; and the type-ahead tips (no key without a text).
+    void getSearchResultsPageSizeIndexOfPageWithDelegate(const std::string& keyword, int pageSize, int pageIndex,
+                                                         std::weak_ptr<SearchProviderProtocol> delegate);
+    void getTipResultsWithDelegate(const std::optional<std::string>& text,
+                                   std::weak_ptr<SearchProviderProtocol> delegate);
+    // A rank list of a media type and rank type ("day", "week", "all").
+    void loadRankListAndRankTypeWithDelegate(const std::string& mediaType, const std::string& rankType,
+                                             std::weak_ptr<RankListProviderProtocol> delegate);
+    // The download item of a complete download-resolution address.
+    void getDownloadItemWithDelegate(const std::string& address, std::weak_ptr<DownloadProviderProtocol> delegate);
+    // One stills page of a media item (page as text).
+    void getMovieStillByMediaIdAndPageWithDelegate(const std::string& mediaId, const std::string& page,
+                                                   std::weak_ptr<MovieStillsProviderProtocol> delegate);
+    // One comment page of a media item.
+    void loadCommentListPageSizeIndexOfPageWithDelegate(const std::string& mediaId, int pageSize, int pageIndex,
+                                                        std::weak_ptr<CommentProviderProtocol> delegate);
+    // The feedback address; the delegate hears it when it is a FeedBackProvider::Listener.
+    void getFeedBackUrl(std::weak_ptr<ProviderDelegate> delegate);
     // Does nothing: a request once started always runs to its end.
     void cancelRequest(const void* caller) { (void)caller; }
 
@@ -62,6 +103,9 @@ public:
 private:
     template <class T>
     std::shared_ptr<T> provider(std::string_view key) const;
+    // Makes the delegate the caller of the provider under the key and starts its request.
+    template <class T, class Delegate, class Call>
+    void ask(std::string_view key, std::weak_ptr<Delegate> delegate, Call call) const;
 
     std::map<std::string, std::shared_ptr<ProviderBase>, std::less<>> providerDic_;
 };

@@ -2,6 +2,7 @@
 #include "Service/ProviderBase.h"
 
 #include "core/KelvaroUtility.h"
+#include "platform/foundation/Text.h"
 #include "platform/net/HttpClient.h"
 
 using namespace platform;
@@ -43,4 +44,19 @@ void ProviderBase::runRequest(const std::string& address, Exchange exchange) {
 
     if (auto caller = held.lock(); caller && exchange.will) exchange.will(*caller);
     HttpClient::shared().start(std::move(request));
+}
+
+std::string ProviderBase::queryFromDictionary(const Value& dictionary, bool escape) {
+    std::string query;
+    if (!dictionary.is_object()) return query;
+    for (const auto& [key, entry] : dictionary.items()) {
+        std::string text = value::describe(entry);
+        query += "&" + (escape ? Text::escapeQueryValue(key) : key) + "=" + (escape ? Text::escapeQueryValue(text) : text);
+    }
+    return query;
+}
+
+std::string ProviderBase::entryText(const Value& dictionary, std::string_view key) {
+    const Value* entry = value::find(dictionary, key);
+    return entry ? value::describe(*entry) : "(null)";
 }

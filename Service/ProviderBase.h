@@ -15,10 +15,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "Service/ProviderDelegate.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Value.h"
 
 class ProviderBase : public std::enable_shared_from_this<ProviderBase> {
 public:
@@ -74,6 +76,13 @@ protected:
 
     // The error every failed request reports.
     static platform::Error standardError();
+
+    // "&KEY=VALUE" for every entry of the dictionary, in its order, the values
+    // in their "%@" text form; escaped one by one when `escape` is set. Empty
+    // text for an empty dictionary or one that is no dictionary.
+    static std::string queryFromDictionary(const platform::Value& dictionary, bool escape);
+    // The "%@" text of the dictionary's entry; "(null)" when it has none.
+    static std::string entryText(const platform::Value& dictionary, std::string_view key);
 
     // Calls `send` with the delegate as Protocol when it speaks it.
     template <class Protocol, class Send>

@@ -9,6 +9,7 @@
 #include "Service/KelvaroUpdateSoftwareUrl.h"
 #include "core/HomePagePort.h"
 #include "core/KelvaroUtility.h"
+#include "ui/common/WebViewDialogs.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/device/Log.h"
 #include "platform/foundation/Clock.h"
@@ -36,7 +37,9 @@ constexpr const char* kRatingMessage = "如果您喜欢澜悦，去AppStore给�
 
 }  // namespace
 
-AppDelegate::AppDelegate(AppCollaborators collaborators) : collaborators_(std::move(collaborators)) {}
+AppDelegate::AppDelegate(AppCollaborators collaborators) : collaborators_(std::move(collaborators)) {
+    WebViewDialogs::install();
+}
 
 AppDelegate::~AppDelegate() {
     if (reachabilityObserver_ != 0) NotificationCenter::defaultCenter().removeObserver(reachabilityObserver_);

@@ -1,7 +1,16 @@
-// DownloadManagerPort: what the application delegate asks of the download
-// manager at launch, on life-cycle steps and on network changes. Each call
-// returns at once; the manager does its work on threads of its own.
+// DownloadManagerPort: what the client asks of the download manager: at
+// launch, on life-cycle steps and on network changes (the application
+// delegate), and the task list and its counts (the home page's badge and the
+// download page's openers). Each life-cycle call returns at once; the manager
+// does its work on threads of its own.
 #pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/foundation/Observable.h"
+
+class DownloadMediaWrap;
 
 class DownloadManagerPort {
 public:
@@ -14,4 +23,26 @@ public:
     virtual void netWorkChangeTo3G() = 0;
     // Stops the running task, if there is one.
     virtual void applicationDidEnterBackgroundBlockDownload() = 0;
+
+    // The number of listed tasks that are not complete. It may change on the
+    // manager's worker threads; observers always hear each change on the main
+    // thread.
+    platform::Observable<int>& noCompletedTaskCount() { return noCompletedTaskCount_; }
+    // Recounts the unfinished tasks, stores the number in noCompletedTaskCount
+    // (observers hear only a real change) and returns it. A manager without
+    // tasks answers 0.
+    virtual int countNoCompletedTask() {
+        noCompletedTaskCount_.set(0);
+        return 0;
+    }
+    // The live task records, in list order. None without tasks.
+    virtual std::vector<std::shared_ptr<DownloadMediaWrap>> mediaWrapList() const { return {}; }
+    // The number of tasks added since the download page was last opened.
+    int newTaskCount() const { return newTaskCount_; }
+    // Sets newTaskCount; a manager that stores the count also keeps it there.
+    virtual void SetNewTaskCountValue(int count) { newTaskCount_ = count; }
+
+private:
+    platform::Observable<int> noCompletedTaskCount_{0};
+    int newTaskCount_ = 0;
 };

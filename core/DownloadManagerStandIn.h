@@ -1,6 +1,6 @@
 // DownloadManagerStandIn: the download manager until the download engine
 // exists: there are no tasks, so there is nothing to load, continue, warn
-// about or stop.
+// about or stop, no unfinished task to count and an empty task list.
 #pragma once
 
 #include "core/DownloadManagerPort.h"

@@ -1,7 +1,8 @@
-// HomePageStandIn: the root screen until the home page exists: a screen
-// titled by the application delegate with a welcome line, which asks for the
-// focus list when its view loads and whenever it is told to, and keeps the
-// last list it received.
+// HomePageStandIn: a minimal root screen for runs that do not want the real
+// home page (the application delegate's tests): a screen titled by the
+// application delegate with a welcome line, which asks for the focus list
+// when its view loads and whenever it is told to, and keeps the last list it
+// received. The client itself starts on HomePageViewController.
 #pragma once
 
 #include <memory>

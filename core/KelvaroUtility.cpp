@@ -5,16 +5,13 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/image/Image.h"
 #include "platform/net/NetworkMonitor.h"
 #include "platform/ui/AlertView.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextMetrics.h"
-#include "platform/ui/TextView.h"
 
 using namespace platform;
 
@@ -68,29 +65,7 @@ void KelvaroUtility::alertWithMsgAndDelegate(const std::string& message, std::we
 
 void KelvaroUtility::modelessAlertSuperView(const std::string& message, const std::shared_ptr<View>& view) {
     if (!view) return;
-    const Font font = Font::systemFontOfSize(16);
-    double width = TextMetrics::sizeWithFont(message, font).width + 20;
-    auto box = std::make_shared<View>(Rect(0, 0, width, 40));
-    auto text = std::make_shared<TextView>(Rect(0, 0, width, 40));
-    text->setText(message);
-    text->setFont(font);
-    text->setEditable(false);
-    text->setTextAlignment(TextAlignment::Center);
-    text->setTextColor(Color::whiteColor());
-    text->setCornerRadius(5);
-    text->setClipsToBounds(true);
-    text->setBackgroundColor(Color(0.001, 0.001, 0.001, 0.5));
-    auto orientation = Application::shared().statusBarOrientation();
-    bool landscape = orientation == InterfaceOrientation::LandscapeLeft ||
-                     orientation == InterfaceOrientation::LandscapeRight;
-    text->setCenter(landscape ? Point{240, 160} : Point{160, 208});
-    box->addSubview(text);
-    view->addSubview(box);
-    // The box goes with its parent; a removal due after that finds nothing.
-    std::weak_ptr<View> weak = box;
-    RunLoop::main().postDelayed(kModelessAlertSeconds, [weak] {
-        if (auto alive = weak.lock()) alive->removeFromSuperview();
-    });
+    ModelessAlert::initWithMsg(message)->setSuperView(view);
 }
 
 std::shared_ptr<Button> KelvaroUtility::buttonWithHighlightLeftCapWidth(const std::string& normal,

@@ -16,6 +16,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/Control.h"
+#include "ui/common/ModelessAlert.h"
 
 namespace platform {
 class AlertViewDelegate;
@@ -32,7 +33,7 @@ public:
     static constexpr const char* kUserSettingFile = "/userSetting.plist";
     static constexpr const char* kAllowKey = "allow";
     // How long the modeless message stays.
-    static constexpr double kModelessAlertSeconds = 2.0;
+    static constexpr double kModelessAlertSeconds = ModelessAlert::kDismissSeconds;
 
     // --- alerts
     // An alert titled with the message, with one button "确定" and no delegate.

@@ -106,7 +106,13 @@ std::string Text::truncate(std::string_view text, size_t n, std::string_view ell
 
 std::string Text::escapeAddress(std::string_view text) { return percentEscape(text, keptInAddress); }
 
-std::string Text::escapeQueryValue(std::string_view text) { return percentEscape(text, isUnreserved); }
+std::string Text::escapeQueryValue(std::string_view text) {
+    return percentEscape(text, [](unsigned char c) {
+        return keptInAddress(c) && c != '&' && c != '=' && c != '#' && c != '+';
+    });
+}
+
+std::string Text::escapeFormValue(std::string_view text) { return percentEscape(text, isUnreserved); }
 
 std::string Text::unescape(std::string_view text) {
     std::string out;

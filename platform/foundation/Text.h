@@ -25,9 +25,13 @@ public:
     // Escapes what may not stand in an address: blanks, controls, non-ASCII
     // bytes and " < > \ ^ ` { | }. Reserved characters and '%' are kept.
     static std::string escapeAddress(std::string_view text);
-    // Escapes everything but A-Z a-z 0-9 - . _ ~, so that a value cannot add or
-    // cut query parameters.
+    // One query key or value: escapes what escapeAddress escapes and also
+    // "&", "=", "#" and "+", so that free text cannot add or cut parameters.
+    // A text without those four comes out as escapeAddress gives it.
     static std::string escapeQueryValue(std::string_view text);
+    // A form field (application/x-www-form-urlencoded): escapes everything but
+    // A-Z a-z 0-9 - . _ ~.
+    static std::string escapeFormValue(std::string_view text);
     // Decodes %XX; a '%' not followed by two hex digits is kept as it is.
     static std::string unescape(std::string_view text);
 

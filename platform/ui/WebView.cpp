@@ -33,7 +33,7 @@ std::string encodeFields(const std::vector<std::pair<std::string, std::string>>&
     std::string out;
     for (const auto& [name, value] : fields) {
         if (!out.empty()) out += '&';
-        out += Text::escapeQueryValue(name) + "=" + Text::escapeQueryValue(value);
+        out += Text::escapeFormValue(name) + "=" + Text::escapeFormValue(value);
     }
     return out;
 }

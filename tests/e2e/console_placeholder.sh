@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The console starts on the placeholder screen, prints it on "dump", answers an
-# unknown command in one line, and exits 0 on "quit" and at the end of input.
+# The console starts on the home page, prints it on "dump", answers an unknown
+# command in one line, and exits 0 on "quit" and at the end of input.
 set -euo pipefail
 kelvaro=${1:?usage: console_placeholder.sh PATH-TO-KELVARO}
 home=$(mktemp -d)
@@ -10,7 +10,7 @@ out=$(printf 'dump\nquit\n' | "$kelvaro" --home "$home")
 grep -q '^Window (0,0,320,480)$' <<<"$out" || { echo "no window line:"; echo "$out"; exit 1; }
 grep -q 'NavigationBar (0,0,320,44)' <<<"$out" || { echo "no navigation bar:"; echo "$out"; exit 1; }
 grep -q 'Label .* "澜悦"' <<<"$out" || { echo "no title 澜悦:"; echo "$out"; exit 1; }
-grep -q 'Label .* "欢迎使用澜悦"' <<<"$out" || { echo "no welcome label:"; echo "$out"; exit 1; }
+grep -q 'Button .* "电影" .* tag=101' <<<"$out" || { echo "no home page:"; echo "$out"; exit 1; }
 
 out=$(printf 'frobnicate\ntap 不存在\n' | "$kelvaro" --home "$home")
 grep -q '^unknown command "frobnicate"' <<<"$out" || { echo "unknown command not reported:"; echo "$out"; exit 1; }

@@ -46,27 +46,35 @@ TEST(TextTest, InvalidBytesCountAsOneCharacterAndValidSequencesStayWhole) {
 
 TEST(TextTest, EscapingOfWholeAddressesAndOfQueryValues) {
     struct Case {
-        std::string text, address, queryValue;
+        std::string text, address, queryValue, formValue;
     };
     const Case cases[] = {
-        {"plain-Text_1.0~", "plain-Text_1.0~", "plain-Text_1.0~"},
-        {"爱情", "%E7%88%B1%E6%83%85", "%E7%88%B1%E6%83%85"},
-        {"a b", "a%20b", "a%20b"},
-        {"tom&jerry", "tom&jerry", "tom%26jerry"},
-        {"k=v", "k=v", "k%3Dv"},
-        {"c#", "c#", "c%23"},
-        {"1+1", "1+1", "1%2B1"},
-        {"50%", "50%", "50%25"},
-        {"a\"<>\\^`{|}\n", "a%22%3C%3E%5C%5E%60%7B%7C%7D%0A", "a%22%3C%3E%5C%5E%60%7B%7C%7D%0A"},
+        {"plain-Text_1.0~", "plain-Text_1.0~", "plain-Text_1.0~", "plain-Text_1.0~"},
+        {"爱情", "%E7%88%B1%E6%83%85", "%E7%88%B1%E6%83%85", "%E7%88%B1%E6%83%85"},
+        {"a b", "a%20b", "a%20b", "a%20b"},
+        {"tom&jerry", "tom&jerry", "tom%26jerry", "tom%26jerry"},
+        {"k=v", "k=v", "k%3Dv", "k%3Dv"},
+        {"c#", "c#", "c%23", "c%23"},
+        {"1+1", "1+1", "1%2B1", "1%2B1"},
+        {"a\"<>\\^`{|}\n", "a%22%3C%3E%5C%5E%60%7B%7C%7D%0A", "a%22%3C%3E%5C%5E%60%7B%7C%7D%0A",
+         "a%22%3C%3E%5C%5E%60%7B%7C%7D%0A"},
         {"http://h:80/search/?cli=iphone&q=新 闻#top", "http://h:80/search/?cli=iphone&q=%E6%96%B0%20%E9%97%BB#top",
+         "http://h:80/search/?cli%3Diphone%26q%3D%E6%96%B0%20%E9%97%BB%23top",
          "http%3A%2F%2Fh%3A80%2Fsearch%2F%3Fcli%3Diphone%26q%3D%E6%96%B0%20%E9%97%BB%23top"},
-        {"!*'();:@$,/?[]", "!*'();:@$,/?[]", "%21%2A%27%28%29%3B%3A%40%24%2C%2F%3F%5B%5D"},
+        {"!*'();:@$,/?[]", "!*'();:@$,/?[]", "!*'();:@$,/?[]", "%21%2A%27%28%29%3B%3A%40%24%2C%2F%3F%5B%5D"},
+        {"0A:1B:2C", "0A:1B:2C", "0A:1B:2C", "0A%3A1B%3A2C"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Text::escapeAddress(c.text), c.address) << c.text;
         EXPECT_EQ(Text::escapeQueryValue(c.text), c.queryValue) << c.text;
+        EXPECT_EQ(Text::escapeFormValue(c.text), c.formValue) << c.text;
         EXPECT_EQ(Text::unescape(c.queryValue), c.text) << c.text;
+        EXPECT_EQ(Text::unescape(c.formValue), c.text) << c.text;
     }
+    // A '%' stays in an address and in a query value, as the whole-address
+    // escaping has always kept it; a form value escapes it.
+    EXPECT_EQ(Text::escapeQueryValue("50%"), "50%");
+    EXPECT_EQ(Text::escapeFormValue("50%"), "50%25");
 }
 
 TEST(TextTest, UnescapeKeepsMalformedEscapes) {
