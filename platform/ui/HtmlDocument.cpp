@@ -1,6 +1,8 @@
 // The tolerant HTML reader behind the web view.
 #include "platform/ui/HtmlDocument.h"
 
+#include "platform/foundation/Text.h"
+
 #include <cctype>
 #include <cstdint>
 #include <map>
@@ -8,12 +10,6 @@
 namespace platform {
 
 namespace {
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
@@ -101,7 +97,7 @@ public:
         }
         size_t start = pos_;
         while (pos_ < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == '-')) ++pos_;
-        tag.name = lower(s_.substr(start, pos_ - start));
+        tag.name = Text::lowercaseASCII(s_.substr(start, pos_ - start));
         while (pos_ < s_.size() && s_[pos_] != '>') {
             if (isSpace(s_[pos_]) || s_[pos_] == '/') {
                 ++pos_;
@@ -109,7 +105,7 @@ public:
             }
             size_t keyStart = pos_;
             while (pos_ < s_.size() && !isSpace(s_[pos_]) && s_[pos_] != '=' && s_[pos_] != '>' && s_[pos_] != '/') ++pos_;
-            std::string key = lower(s_.substr(keyStart, pos_ - keyStart));
+            std::string key = Text::lowercaseASCII(s_.substr(keyStart, pos_ - keyStart));
             while (pos_ < s_.size() && isSpace(s_[pos_])) ++pos_;
             std::string value;
             if (pos_ < s_.size() && s_[pos_] == '=') {
@@ -140,7 +136,7 @@ public:
         while (pos_ < s_.size()) {
             size_t at = s_.find("</", pos_);
             if (at == std::string_view::npos) break;
-            if (lower(s_.substr(at, close.size())) == close) {
+            if (Text::lowercaseASCII(s_.substr(at, close.size())) == close) {
                 std::string_view raw = s_.substr(start, at - start);
                 size_t end = s_.find('>', at);
                 pos_ = end == std::string_view::npos ? s_.size() : end + 1;
@@ -219,7 +215,8 @@ std::vector<std::pair<std::string, std::string>> HtmlDocument::Form::successfulF
 HtmlDocument HtmlDocument::parse(std::string_view html) {
     HtmlDocument doc;
     Reader reader(html);
-    std::optional<size_t> form;   // the open form
+    constexpr size_t kNoForm = SIZE_MAX;
+    size_t form = kNoForm;  // index of the open form
     std::optional<size_t> link;   // the open link
     std::string linkText;
     std::optional<std::pair<size_t, size_t>> openSelect;  // (form, field) of the open select
@@ -256,7 +253,7 @@ HtmlDocument HtmlDocument::parse(std::string_view html) {
                 closeOption();
                 openSelect.reset();
             }
-            if (name == "form") form.reset();
+            if (name == "form") form = kNoForm;
             continue;
         }
         if (name == "script" || name == "style") {
@@ -268,16 +265,16 @@ HtmlDocument HtmlDocument::parse(std::string_view html) {
             doc.links_.push_back({tag->attribute("href").value_or(""), ""});
             link = doc.links_.size() - 1;
         } else if (name == "form") {
-            if (form) continue;  // forms do not nest
+            if (form != kNoForm) continue;  // forms do not nest
             doc.forms_.push_back({tag->attribute("action").value_or(""), tag->attribute("method").value_or(""), {}});
             form = doc.forms_.size() - 1;
             openSelect.reset();
         } else if (name == "input" || name == "textarea" || name == "select") {
             std::string raw = name == "textarea" ? decodeEntities(reader.rawUntilClose(name)) : "";
-            if (!form) continue;
+            if (form == kNoForm) continue;
             Field field;
             field.tag = name;
-            field.type = name == "input" ? lower(tag->attribute("type").value_or("text")) : name;
+            field.type = name == "input" ? Text::lowercaseASCII(tag->attribute("type").value_or("text")) : name;
             if (field.type.empty()) field.type = "text";
             field.name = tag->attribute("name").value_or("");
             field.disabled = tag->attribute("disabled").has_value();
@@ -290,11 +287,11 @@ HtmlDocument HtmlDocument::parse(std::string_view html) {
                 bool checkable = field.type == "checkbox" || field.type == "radio";
                 field.value = tag->attribute("value").value_or(checkable ? "on" : "");
             }
-            auto& fields = doc.forms_[*form].fields;
+            auto& fields = doc.forms_[form].fields;
             fields.push_back(std::move(field));
             if (name == "select") {
                 closeOption();
-                openSelect = std::pair{*form, fields.size() - 1};
+                openSelect = std::pair{form, fields.size() - 1};
                 selectHasSelected = false;
             }
         } else if (name == "option" && openSelect) {

@@ -91,9 +91,7 @@ class HomePageTest : public ClientWorld {
 protected:
     void SetUp() override {
         ClientWorld::SetUp();
-        Settings settings = Settings::current();
-        settings.statServer = origin.baseURL();
-        Settings::setCurrent(settings);
+        sendBeaconsToOrigin();
         origin.serveJSON("/", focusAnswer({"m1", "m2"}));
     }
 

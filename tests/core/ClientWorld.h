@@ -59,6 +59,13 @@ protected:
     }
     // Lets late answers arrive for a moment of real time.
     void settle(double seconds = 0.2) { platform::RunLoop::main().runFor(seconds); }
+    // Points the statistics server at the origin too (beacons stay unsent
+    // otherwise, so launch tests see only the catalogue's requests).
+    void sendBeaconsToOrigin() {
+        platform::Settings settings = platform::Settings::current();
+        settings.statServer = origin.baseURL();
+        platform::Settings::setCurrent(settings);
+    }
 
     platform::test::TempDir home;
     platform::test::LoopbackOrigin origin;

@@ -24,9 +24,7 @@ class KelvaroStatTest : public ClientWorld {
 protected:
     void SetUp() override {
         ClientWorld::SetUp();
-        Settings settings = Settings::current();
-        settings.statServer = origin.baseURL();
-        Settings::setCurrent(settings);
+        sendBeaconsToOrigin();
         Screen::setSize({320, 480}, 2);
     }
 

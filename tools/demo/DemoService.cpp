@@ -105,6 +105,10 @@ bool DemoService::start(int port) {
     // An idle kept-alive connection holds up stop() this long.
     server->set_keep_alive_timeout(1);
     server->set_tcp_nodelay(true);
+    // Each kept-alive connection holds a worker while it idles; the client's
+    // launch opens a burst of parallel requests (the catalogue cache refresh),
+    // so a pool the size of cpp-httplib's default made later requests queue.
+    server->new_task_queue = [] { return new httplib::ThreadPool(32); };
     // Address reuse only: cpp-httplib's default also sets SO_REUSEPORT, which
     // would let a second server share a port that is taken.
     server->set_socket_options([](socket_t sock) {

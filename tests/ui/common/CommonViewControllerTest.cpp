@@ -112,7 +112,9 @@ TEST_F(CommonViewControllerTest, BarLookDependsOnSystemVersion) {
         EXPECT_EQ(nav->navigationBar()->barStyle(), 1);
         auto image = nav->navigationBar()->backgroundImageForBarMetrics(BarMetrics::Default);
         EXPECT_EQ(image != nullptr, c.backgroundImage);
-        if (image) EXPECT_EQ(image->name(), "navbarbg.png");
+        if (image) {
+            EXPECT_EQ(image->name(), "navbarbg.png");
+        }
     }
 }
 
