@@ -2,7 +2,7 @@
 # The console starts on the home page, prints it on "dump", answers an unknown
 # command in one line, and exits 0 on "quit" and at the end of input.
 set -euo pipefail
-kelvaro=${1:?usage: console_placeholder.sh PATH-TO-KELVARO}
+kelvaro=${1:?usage: console_commands.sh PATH-TO-KELVARO}
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 
