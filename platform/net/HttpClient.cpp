@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/device/DeviceInfo.h"
+#include "platform/device/Settings.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/BandwidthLimiter.h"
@@ -32,7 +34,7 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 std::mutex gUserAgentMutex;
-std::string gUserAgent = "kelvaro";
+std::string gUserAgent;  // empty: made from the device and the settings
 std::atomic<bool> gIndicatorSwitch{false};
 std::atomic<int> gRunningRequests{0};
 
@@ -715,8 +717,14 @@ void HttpClient::setUserAgent(std::string userAgent) {
 }
 
 std::string HttpClient::userAgent() {
-    std::lock_guard lock(gUserAgentMutex);
-    return gUserAgent;
+    {
+        std::lock_guard lock(gUserAgentMutex);
+        if (!gUserAgent.empty()) return gUserAgent;
+    }
+    const DeviceInfo device = DeviceInfo::current();
+    const Settings settings = Settings::current();
+    return makeUserAgent(settings.appName, settings.appVersion, device.model(), device.systemName(),
+                         device.systemVersion(), device.locale());
 }
 
 void HttpClient::setShouldUpdateNetworkActivityIndicator(bool on) { gIndicatorSwitch = on; }

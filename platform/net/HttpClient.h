@@ -70,6 +70,8 @@ public:
     static std::string makeUserAgent(const std::string& appName, const std::string& version,
                                      const std::string& model, const std::string& systemName,
                                      const std::string& systemVersion, const std::string& locale);
+    // Until one is set, the agent is made from DeviceInfo::current() and the
+    // app name and version of Settings::current(); an empty text goes back to that.
     static void setUserAgent(std::string userAgent);
     static std::string userAgent();
 

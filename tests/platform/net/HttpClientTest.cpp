@@ -1,6 +1,8 @@
 // HttpClient against the loopback origin: bodies, charsets, failures and their
 // kinds, time-outs with retries, downloads with resume, cancellation, the
 // address rule and the shared bandwidth cap.
+#include "platform/device/DeviceInfo.h"
+#include "platform/device/Settings.h"
 #include "platform/net/HttpClient.h"
 
 #include <chrono>
@@ -87,7 +89,12 @@ TEST_F(HttpClientTest, JsonOverGzipIsInflatedAndSentWithTheClientsHeaders) {
     EXPECT_EQ(seen[0].queryValue("page"), "2");
     EXPECT_EQ(seen[0].header("Accept-Encoding"), "gzip");
     EXPECT_EQ(seen[0].header("User-Agent"), "kelvaro 1.1.3.2 (Phone; PhoneOS 4.3; zh_CN)");
-    HttpClient::setUserAgent("kelvaro");
+    // Without a set agent, the device and the app's settings make it.
+    HttpClient::setUserAgent("");
+    DeviceInfo device = DeviceInfo::current();
+    EXPECT_EQ(HttpClient::userAgent(),
+              HttpClient::makeUserAgent(Settings::current().appName, Settings::current().appVersion, device.model(),
+                                        device.systemName(), device.systemVersion(), device.locale()));
 }
 
 TEST_F(HttpClientTest, BodyTextIsDecodedFromTheNamedCharset) {
