@@ -326,9 +326,11 @@ std::shared_ptr<KelvaroUpdateSoftwareUrl> KelvaroJSONParser::parseUpdateSoftWare
     });
 }
 
-std::optional<Value> KelvaroJSONParser::parseFeedBackUrl(const Body& body) {
+std::optional<Value> KelvaroJSONParser::payloadOfResponse(const Body& body) {
     return withPayload(body, [](KelvaroJsonReader&, const Value& data) { return std::optional<Value>(data); });
 }
+
+std::optional<Value> KelvaroJSONParser::parseFeedBackUrl(const Body& body) { return payloadOfResponse(body); }
 
 std::optional<std::vector<std::shared_ptr<KelvaroRank>>> KelvaroJSONParser::parseRank(const Body& body) {
     return withPayload(body, [](KelvaroJsonReader& r, const Value& data) {

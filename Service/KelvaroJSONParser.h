@@ -31,6 +31,11 @@ class KelvaroJSONParser {
 public:
     using Body = std::optional<std::string>;
 
+    // The catalogue envelope: the "data" member of an answer whose "return" is
+    // "succ"; nothing when the body is absent, too deep, not JSON, fails the
+    // envelope or has no "data" (or a null one).
+    static std::optional<platform::Value> payloadOfResponse(const Body& body);
+
     // Focus list: "data" is a list of {"mid", "image"}.
     static std::optional<std::vector<std::shared_ptr<KelvaroFocus>>> parseKelvaroFocusFromResponse(const Body& body);
     // Comment page: "data" is {"num", "pagenum", "content": [comment]}.

@@ -2,6 +2,8 @@
 // the placeholder view and the storage probe.
 #include "core/KelvaroUtility.h"
 
+#include "Service/KelvaroJSONParser.h"
+
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
@@ -125,12 +127,7 @@ void KelvaroUtility::recoverDefaultNavBlackButtonStyle(Button& button) {
 Error KelvaroUtility::httpTimeOutError() { return Error{"网络似乎掉线了!", 408, Value()}; }
 
 std::optional<Value> KelvaroUtility::verifyResponseString(const std::optional<std::string>& response) {
-    if (!response) return std::nullopt;
-    auto root = value::parseJSON(*response);
-    if (!root || value::textAt(*root, "return") != "succ") return std::nullopt;
-    const Value* data = value::find(*root, "data");
-    if (!data || data->is_null()) return std::nullopt;
-    return *data;
+    return KelvaroJSONParser::payloadOfResponse(response);
 }
 
 int KelvaroUtility::getNetWorkStatus() {
