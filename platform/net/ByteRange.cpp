@@ -1,6 +1,8 @@
 // Parsing of the Range and Content-Range headers.
 #include "platform/net/ByteRange.h"
 
+#include "platform/foundation/Text.h"
+
 #include <cctype>
 
 namespace platform {
@@ -27,8 +29,7 @@ std::optional<uint64_t> number(std::string_view s) {
 bool startsWithBytes(std::string_view& s, char separator) {
     s = trim(s);
     if (s.size() < 6) return false;
-    for (size_t i = 0; i < 5; ++i)
-        if (std::tolower(static_cast<unsigned char>(s[i])) != "bytes"[i]) return false;
+    if (!Text::equalsIgnoringCase(s.substr(0, 5), "bytes")) return false;
     if (s[5] != separator) return false;
     s.remove_prefix(6);
     return true;

@@ -8,14 +8,6 @@
 
 namespace platform {
 
-namespace {
-bool sameText(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-}  // namespace
-
 std::string URLRequest::fileURLWithPath(const std::filesystem::path& path) {
     return "file://" + Text::escapeAddress(std::filesystem::absolute(path).lexically_normal().string());
 }
@@ -35,14 +27,14 @@ std::string URLRequest::scheme() const {
 
 std::string URLRequest::valueForHTTPHeaderField(const std::string& name) const {
     for (const auto& [k, v] : headers) {
-        if (sameText(k, name)) return v;
+        if (Text::equalsIgnoringCase(k, name)) return v;
     }
     return "";
 }
 
 void URLRequest::setValueForHTTPHeaderField(const std::string& value, const std::string& name) {
     for (auto& [k, v] : headers) {
-        if (sameText(k, name)) {
+        if (Text::equalsIgnoringCase(k, name)) {
             v = value;
             return;
         }
