@@ -12,8 +12,6 @@
 
 namespace platform {
 
-enum class TextAlignment { Left = 0, Center = 1, Right = 2 };
-
 class Label : public View {
 public:
     explicit Label(Rect frame = {});

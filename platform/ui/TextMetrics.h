@@ -30,6 +30,8 @@ enum class LineBreakMode {
     MiddleTruncation = 5,
 };
 
+enum class TextAlignment { Left = 0, Center = 1, Right = 2 };
+
 class TextMetrics {
 public:
     // Advance of one code point in the font, in points (unrounded).

@@ -25,6 +25,7 @@
 
 namespace platform {
 
+class DrawingContext;
 class GestureRecognizer;
 class LayerAnimation;
 class Window;
@@ -129,6 +130,20 @@ public:
     virtual Size sizeThatFits(Size size) const { (void)size; return bounds_.size; }
     void sizeToFit();
 
+    // --- drawing
+    // A view that draws itself overrides drawRect: it draws its content into
+    // the context in its own coordinates (rect is the part to draw, normally
+    // the bounds). The platform calls it when the view is drawn (a screenshot,
+    // the screen dump's drawn texts); the base draws nothing. setNeedsDisplay
+    // marks the content as changed, so the next drawing draws it anew.
+    virtual void drawRect(DrawingContext& context, const Rect& rect) { (void)context; (void)rect; }
+    void setNeedsDisplay() { needsDisplay_ = true; ++displayGeneration_; }
+    bool needsDisplay() const { return needsDisplay_; }
+    // Counts the setNeedsDisplay calls (tests see a redraw being asked for).
+    unsigned displayGeneration() const { return displayGeneration_; }
+    // Called by the platform once it has drawn the view.
+    void didDisplay() { needsDisplay_ = false; }
+
     // --- hit testing and coordinates
     // The deepest visible, interactive descendant containing the point (in this
     // view's coordinates), or this view, or nullptr. Hidden views, views that
@@ -208,6 +223,8 @@ private:
     bool opaque_ = true;
     bool multipleTouchEnabled_ = false;
     bool needsLayout_ = true;
+    bool needsDisplay_ = true;
+    unsigned displayGeneration_ = 0;
     std::vector<std::shared_ptr<View>> subviews_;
     std::weak_ptr<View> superview_;
     std::weak_ptr<Responder> owningController_;
