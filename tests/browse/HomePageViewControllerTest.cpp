@@ -14,7 +14,7 @@
 #include "browse/AppSettingViewControllerStandIn.h"
 #include "browse/ChannellViewControllerStandIn.h"
 #include "browse/DownloadViewControllerStandIn.h"
-#include "browse/EnterRankListViewControllerStandIn.h"
+#include "browse/EnterRankListViewController.h"
 #include "browse/FocusViewControllerStandIn.h"
 #include "browse/HistoryViewControllerStandIn.h"
 #include "browse/HomePageViewController.h"
@@ -338,7 +338,7 @@ TEST_F(HomePageTest, EachButtonSendsItsBeaconAndOpensItsScreen) {
         {105, "5", channel, "娱乐", "entertainments"},
         {106, "6", channel, "五星体育", "sport"},
         {100, "0", isA(static_cast<FocusViewControllerStandIn*>(nullptr)), "精选", ""},
-        {107, "7", isA(static_cast<EnterRankListViewControllerStandIn*>(nullptr)), "澜悦榜", ""},
+        {107, "7", isA(static_cast<EnterRankListViewController*>(nullptr)), "澜悦榜", ""},
         {108, "8", isA(static_cast<DownloadViewControllerStandIn*>(nullptr)), "下载管理", ""},
         {109, "9", nullptr, "澜悦", ""},
         {110, "10", isA(static_cast<HistoryViewControllerStandIn*>(nullptr)), "观看历史", ""},
