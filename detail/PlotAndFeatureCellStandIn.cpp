@@ -25,7 +25,8 @@ void PlotAndFeatureCellStandIn::loadViewWithSpotHeightWithArrayIndex(const std::
     std::string text = index < texts_.size() ? texts_[index] : std::string();
     spot_->setText(text.empty() ? "暂无" : text);
     spot_->setNumberOfLines(0);
-    spot_->setFrame(Rect(10, 26, 280, spotHeight > 60 ? spotHeight - 60 : 20));
+    // The whole text shows in the real cell's wrapped lines; here a few lines.
+    spot_->setFrame(Rect(10, 26, 280, spotHeight / 3));
     contentView()->bringSubviewToFront(title_);
     contentView()->bringSubviewToFront(spot_);
 }
