@@ -136,10 +136,14 @@ TEST_F(FocusPagerTest, PrefetchesOnePictureAtATimeAheadThenStops) {
     // Items 5, 0 and 1 are in; the first one beyond the right neighbour comes next.
     clock->advance(FocusViewController::kPreloadInterval);
     EXPECT_EQ(focus->preRequestIndexes(), (std::vector<int>{2}));
-    ASSERT_TRUE(waitFor([&] {
+    // Each tick moves on once the picture being fetched is in the cache.
+    for (int tick = 0; tick < 20 && !focus->isPreRequestImagesFinished(); ++tick) {
+        for (int index : focus->preRequestIndexes()) {
+            ASSERT_TRUE(waitFor([&] { return focus->isImageOfURLExistsInCache(pictureURL(index)); })) << index;
+        }
         clock->advance(FocusViewController::kPreloadInterval);
-        return focus->isPreRequestImagesFinished();
-    }));
+    }
+    ASSERT_TRUE(focus->isPreRequestImagesFinished());
     for (int i = 0; i < 6; ++i) EXPECT_EQ(origin.requestsFor("/p/" + std::to_string(i) + ".png").size(), 1u) << i;
 
     // While a visible picture is missing, nothing is prefetched.
