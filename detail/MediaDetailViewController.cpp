@@ -42,6 +42,7 @@ constexpr double kCommentHeaderHeight = 33;
 constexpr double kVarietyDirectorWidening = 200;
 const Rect kNaviVewFrame(0, 0, 320, 45);
 const Rect kCommentHeaderButton(0, 0, 300, 34);
+constexpr int kSectionBackgroundTag = 901;
 
 std::shared_ptr<Label> greyLabel(Rect frame, Font font) {
     auto label = std::make_shared<Label>(frame);
@@ -90,11 +91,11 @@ MediaDetailViewController::MediaDetailViewController() : CommonViewController(kN
 MediaDetailViewController::~MediaDetailViewController() { cancelServiceRequest(); }
 
 std::shared_ptr<MediaDetailViewController> MediaDetailViewController::pushMediaDetail(
-    NavigationController& navigation, const std::optional<std::string>& leftTitle, const std::string& name,
-    const std::string& mediaId) {
+    NavigationController& navigation, const std::optional<std::string>& leftTitle,
+    const std::optional<std::string>& name, const std::string& mediaId) {
     auto detail = std::make_shared<MediaDetailViewController>();
     detail->setLeftTitle(leftTitle);
-    detail->setTitle(name);
+    if (name) detail->setTitle(*name);
     navigation.pushViewControllerAnimated(detail, true);
     auto cache = ChannelDataCache::defaultChannelDataCache();
     // A fresh copy that cannot be read any more (it expired in between, or
@@ -545,7 +546,12 @@ std::shared_ptr<TableViewCell> MediaDetailViewController::addSpotToTableView(
         cell = std::make_shared<PlotAndFeatureCellStandIn>(identifier);
         cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     }
-    cell->contentView()->addSubview(background);
+    // A reused row drops the background it was given before.
+    for (const auto& child : std::vector<std::shared_ptr<View>>(cell->contentView()->subviews())) {
+        if (child->tag() == kSectionBackgroundTag) child->removeFromSuperview();
+    }
+    background->setTag(kSectionBackgroundTag);
+    cell->contentView()->insertSubviewAtIndex(background, 0);
     cell->setTempDataArray(tempDataArray_);
     cell->loadViewWithSpotHeightWithArrayIndex(title, spotHeight, index);
     return cell;

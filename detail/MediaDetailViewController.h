@@ -71,12 +71,13 @@ public:
     MediaDetailViewController();
     ~MediaDetailViewController() override;
 
-    // Creates the page, gives it the back text and the title, pushes it and
+    // Creates the page, gives it the back text and the title (when there is
+    // one; the record's name replaces it once shown), pushes it and
     // shows the media: from the catalogue cache while its copy is fresh, else
     // asked from the service.
     static std::shared_ptr<MediaDetailViewController> pushMediaDetail(platform::NavigationController& navigation,
                                                                       const std::optional<std::string>& leftTitle,
-                                                                      const std::string& name,
+                                                                      const std::optional<std::string>& name,
                                                                       const std::string& mediaId);
 
     void viewDidLoad() override;

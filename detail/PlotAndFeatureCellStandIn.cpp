@@ -27,6 +27,4 @@ void PlotAndFeatureCellStandIn::loadViewWithSpotHeightWithArrayIndex(const std::
     spot_->setNumberOfLines(0);
     // The whole text shows in the real cell's wrapped lines; here a few lines.
     spot_->setFrame(Rect(10, 26, 280, spotHeight / 3));
-    contentView()->bringSubviewToFront(title_);
-    contentView()->bringSubviewToFront(spot_);
 }
