@@ -17,7 +17,9 @@
 #include "core/ChannelDataCache.h"
 #include "detail/MediaDetailViewController.h"
 #include "platform/device/DeviceInfo.h"
+#include "platform/image/Bitmap.h"
 #include "platform/image/Image.h"
+#include "platform/image/ImageCodec.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
@@ -305,13 +307,18 @@ TEST_F(MediaDetailTest, AnOverlayClosesOnTheSecondTapAndAQuickReopenSurvivesTheC
     // Closing shows again only what the opening hid.
     EXPECT_FALSE(page->loadingHUD()->isShown());
 
+    // Stills that arrived meanwhile reload the table once, at the clean-up.
+    page->providerDidGetMovieStills(stillsPage(3, 3));
+    EXPECT_TRUE(page->isStillsBack());
     page->tapFeatureCell();  // reopened before the first clean-up ran
     clock->advance(0.35);
     ASSERT_TRUE(page->featureTextView());
     EXPECT_EQ(page->featureTextView()->superview().get(), &table);
     EXPECT_EQ(page->featureTextView()->text(), "\n暂无");
+    EXPECT_TRUE(page->isStillsBack());  // not while an overlay is open
     page->tapFeatureCell();
     clock->advance(0.35);
+    EXPECT_FALSE(page->isStillsBack());
     EXPECT_EQ(page->featureTextView()->superview(), nullptr);
     EXPECT_EQ(page->spotTextView()->superview(), nullptr);
 
@@ -321,6 +328,27 @@ TEST_F(MediaDetailTest, AnOverlayClosesOnTheSecondTapAndAQuickReopenSurvivesTheC
     EXPECT_FALSE(page->isChange());
     ASSERT_TRUE(waitFor([&] { return !origin.requestsFor("/vote/").empty() &&
                                       origin.requestsFor("/vote/").back().queryValue("pagesize") == "10"; }));
+}
+
+TEST_F(MediaDetailTest, ALoadedPosterKeepsItsWidthAndSetsTheHeaderRowsHeight) {
+    origin.serve("/poster.png", *ImageCodec::encodePNG(Bitmap(50, 80)), "image/png");
+    auto media = record<KelvaroMediaMovie>("movie");
+    media->setPicture(origin.url("/poster.png"));
+    auto page = shown(media);
+    const Rect before = page->mediaImage()->frame();
+    ASSERT_TRUE(page->posterHUD()->isShown());
+    ASSERT_TRUE(waitFor([&] { return !page->posterHUD()->isShown(); }));
+    const Rect after = page->mediaImage()->frame();
+    EXPECT_EQ(after, Rect(before.x(), before.y(), before.width(), before.width() * 80 / 50));
+    EXPECT_EQ(page->commentTableView()->rectForRowAtIndexPath({0, 0}).height(), after.y() + after.height());
+
+    // A poster that does not load keeps the frame.
+    auto missing = record<KelvaroMediaMovie>("movie");
+    missing->setPicture(origin.url("/none.png"));
+    origin.setFault("/none.png", {.status = 404});
+    auto other = shown(missing);
+    ASSERT_TRUE(waitFor([&] { return !other->posterHUD()->isShown(); }));
+    EXPECT_EQ(other->mediaImage()->frame(), before);
 }
 
 TEST_F(MediaDetailTest, AnEmptyPreviewOpensNothing) {
