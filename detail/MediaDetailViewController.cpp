@@ -12,8 +12,8 @@
 #include "Service/KelvaroService.h"
 #include "core/ChannelDataCache.h"
 #include "core/KelvaroUtility.h"
-#include "detail/CommentCellStandIn.h"
-#include "detail/CommentListViewControllerStandIn.h"
+#include "detail/CommentCell.h"
+#include "detail/CommentListViewController.h"
 #include "detail/DetailLook.h"
 #include "detail/PlotAndFeatureCellStandIn.h"
 #include "detail/UISliderImageViewStandIn.h"
@@ -559,8 +559,8 @@ std::shared_ptr<TableViewCell> MediaDetailViewController::addSpotToTableView(
 
 std::shared_ptr<TableViewCell> MediaDetailViewController::addCommentToTableView(TableView& table,
                                                                                const IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<CommentCellStandIn>(table.dequeueReusableCellWithIdentifier("CommentListCell"));
-    if (!cell) cell = std::make_shared<CommentCellStandIn>("CommentListCell");
+    auto cell = std::dynamic_pointer_cast<CommentCell>(table.dequeueReusableCellWithIdentifier("CommentListCell"));
+    if (!cell) cell = std::make_shared<CommentCell>(TableViewCellStyle::Default, "CommentListCell");
     if (indexPath.row >= 0 && indexPath.row < static_cast<int>(dataSource_.size()) && dataSource_[indexPath.row]) {
         cell->loadview(*dataSource_[indexPath.row]);
     }
@@ -650,7 +650,7 @@ void MediaDetailViewController::toggleOverlay(Overlay which) {
     Rect opened;
     if (which == Overlay::Comments) {
         if (!commentListViewController_) {
-            commentListViewController_ = std::make_shared<CommentListViewControllerStandIn>();
+            commentListViewController_ = std::make_shared<CommentListViewController>();
             if (mediaDetail_ && mediaDetail_->mid()) {
                 commentListViewController_->loadCommentsByMediaIdPageSizeIndexOfPage(*mediaDetail_->mid(), 10, 1);
             }
