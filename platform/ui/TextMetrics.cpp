@@ -235,19 +235,26 @@ std::string TextMetrics::cutLine(std::string_view line, const Font& font, double
         return s;
     };
     auto fits = [&](const std::string& s) { return lineWidth(s, font) <= width + 1e-9; };
+    // The ellipsis stands for the cut blanks too.
+    auto trimEnd = [](std::string t) {
+        while (!t.empty() && t.back() == ' ') t.pop_back();
+        return t;
+    };
+    auto trimStart = [](std::string t) {
+        size_t first = t.find_first_not_of(' ');
+        return first == std::string::npos ? std::string() : t.substr(first);
+    };
     std::string best(kEllipsis);
     // Keep as many characters as fit beside the ellipsis.
     for (size_t keep = textLeftOver ? cps.size() + 1 : cps.size(); keep-- > 0;) {
         std::string candidate;
         if (mode == LineBreakMode::HeadTruncation) {
-            candidate = std::string(kEllipsis) + join(cps.size() - keep, cps.size());
+            candidate = std::string(kEllipsis) + trimStart(join(cps.size() - keep, cps.size()));
         } else if (mode == LineBreakMode::MiddleTruncation) {
             size_t head = (keep + 1) / 2;
-            candidate = join(0, head) + std::string(kEllipsis) + join(cps.size() - (keep - head), cps.size());
+            candidate = trimEnd(join(0, head)) + std::string(kEllipsis) + trimStart(join(cps.size() - (keep - head), cps.size()));
         } else {
-            std::string head = join(0, keep);
-            while (!head.empty() && head.back() == ' ') head.pop_back();
-            candidate = head + std::string(kEllipsis);
+            candidate = trimEnd(join(0, keep)) + std::string(kEllipsis);
         }
         if (fits(candidate)) {
             best = candidate;
