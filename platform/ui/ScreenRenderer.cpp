@@ -194,7 +194,7 @@ void Painter::drawOwnLook(View& view, const Rect& local) {
     if (auto spinner = dynamic_cast<const ActivityIndicatorView*>(&view)) {
         double side = spinner->style() == ActivityIndicatorViewStyle::WhiteLarge ? 37 : 20;
         side = std::min({side, local.width(), local.height()});
-        Color color = spinner->style() == ActivityIndicatorViewStyle::Gray ? Color::grayColor() : Color::whiteColor();
+        Color color = spinner->style() == ActivityIndicatorViewStyle::Gray ? Color(0.35, 0.35, 0.35) : Color::whiteColor();
         return drawSpinner(Rect(local.midX() - side / 2, local.midY() - side / 2, side, side), color);
     }
     if (auto cell = dynamic_cast<const TableViewCell*>(&view)) {
@@ -205,8 +205,8 @@ void Painter::drawOwnLook(View& view, const Rect& local) {
     }
 }
 
-// Above the subviews: a search bar's field over its background, a table's
-// separator under each visible cell.
+// Above the subviews: a search bar's field over its background, a cell's
+// accessory, a table's separator under each visible cell.
 void Painter::drawDecorationsAbove(View& view) {
     if (auto bar = dynamic_cast<const SearchBar*>(&view)) {
         Rect b = bar->bounds();
@@ -226,6 +226,43 @@ void Painter::drawDecorationsAbove(View& view) {
         drawText(empty ? bar->placeholder() : bar->text(), inset(field, 28, 0, 10, 0), Font::systemFontOfSize(14),
                  empty ? Color(0.6, 0.6, 0.6) : Color::blackColor(), TextAlignment::Left, LineBreakMode::TailTruncation,
                  true);
+        return;
+    }
+    if (auto cell = dynamic_cast<const TableViewCell*>(&view)) {
+        if (cell->accessoryView() || cell->accessoryType() == TableViewCellAccessoryType::None) return;
+        // The accessory drawn in the room the cell keeps for it at its right.
+        Rect b = cell->bounds();
+        double cx = b.maxX() - TableViewCell::kAccessoryWidth / 2, cy = b.midY();
+        cairo_new_path(cr_);
+        cairo_set_line_width(cr_, 2.5);
+        cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+        switch (cell->accessoryType()) {
+        case TableViewCellAccessoryType::DisclosureIndicator:
+            cairo_move_to(cr_, cx - 3, cy - 6);
+            cairo_line_to(cr_, cx + 3, cy);
+            cairo_line_to(cr_, cx - 3, cy + 6);
+            cairo_set_source_rgb(cr_, 0.5, 0.5, 0.5);
+            cairo_stroke(cr_);
+            break;
+        case TableViewCellAccessoryType::Checkmark:
+            cairo_move_to(cr_, cx - 6, cy);
+            cairo_line_to(cr_, cx - 2, cy + 5);
+            cairo_line_to(cr_, cx + 6, cy - 6);
+            cairo_set_source_rgb(cr_, 0.2, 0.3, 0.55);
+            cairo_stroke(cr_);
+            break;
+        case TableViewCellAccessoryType::DetailDisclosureButton:
+            fillRounded(Rect(cx - 11, cy - 11, 22, 22), 11, Color(0.15, 0.45, 0.9));
+            cairo_new_path(cr_);
+            cairo_move_to(cr_, cx - 2, cy - 5);
+            cairo_line_to(cr_, cx + 3, cy);
+            cairo_line_to(cr_, cx - 2, cy + 5);
+            cairo_set_source_rgb(cr_, 1, 1, 1);
+            cairo_stroke(cr_);
+            break;
+        case TableViewCellAccessoryType::None: break;
+        }
+        cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
         return;
     }
     auto table = dynamic_cast<const TableView*>(&view);

@@ -6,7 +6,14 @@
 
 #include <cstdlib>
 
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/BadgeView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/CairoDrawingContext.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -178,6 +185,53 @@ TEST_F(ScreenRendererTest, AlertIsDrawnAboveTheDimmedScreen) {
         for (int x = static_cast<int>(f.x()); x < static_cast<int>(f.maxX()); ++x) white += near(b.pixel(x, y), kWhite, 40);
     }
     EXPECT_GT(white, 20);
+}
+
+TEST_F(ScreenRendererTest, EachKindDrawsItsLookWithinItsFrame) {
+    auto toggle = std::make_shared<Switch>(Rect(10, 10, 0, 0));
+    toggle->setOn(true);
+    auto pages = std::make_shared<PageControl>(Rect(0, 0, 100, 20));
+    pages->setNumberOfPages(4);
+    pages->setCurrentPage(1);
+    auto badge = BadgeView::customBadgeWithString("12", Color::whiteColor(), Color::redColor(), true, Color::whiteColor(), 1, false);
+    badge->setFrame(Rect(0, 0, 30, 24));
+    auto spinner = std::make_shared<ActivityIndicatorView>(ActivityIndicatorViewStyle::Gray);
+    spinner->setFrame(Rect(0, 0, 20, 20));
+    spinner->startAnimating();
+    auto button = std::make_shared<Button>(Rect(0, 0, 90, 37), ButtonType::RoundedRect);
+    button->setTitleForState("OK", ControlStateNormal);
+    auto cell = std::make_shared<TableViewCell>();
+    cell->setFrame(Rect(0, 0, 120, 44));
+    cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
+    auto hudHost = std::make_shared<View>(Rect(0, 0, 160, 160));
+    auto hud = std::make_shared<ProgressHUD>(*hudHost);
+    hud->setLabelText("加载中...");
+    hudHost->addSubview(hud);
+    hud->show(false);
+
+    const std::pair<const char*, std::shared_ptr<View>> kinds[] = {
+        {"switch", toggle}, {"page control", pages}, {"badge", badge}, {"activity indicator", spinner},
+        {"rounded button", button}, {"cell accessory", cell}, {"progress HUD", hudHost},
+    };
+    for (const auto& [name, view] : kinds) {
+        // Placed at (10,10) on a green canvas 20 points larger than the view.
+        Rect f = view->frame();
+        auto canvas = std::make_shared<View>(Rect(0, 0, f.width() + 20, f.height() + 20));
+        canvas->setBackgroundColor(Color(0.2, 0.6, 0.3));
+        view->setFrame(Rect(10, 10, f.width(), f.height()));
+        canvas->addSubview(view);
+        Bitmap b = ScreenRenderer::renderView(*canvas, 2);
+        int inside = 0, outside = 0;
+        for (int y = 0; y < b.height(); ++y) {
+            for (int x = 0; x < b.width(); ++x) {
+                if (near(b.pixel(x, y), {51, 153, 77, 255}, 6)) continue;
+                bool in = x >= 20 && x < 20 + 2 * f.width() && y >= 20 && y < 20 + 2 * f.height();
+                ++(in ? inside : outside);
+            }
+        }
+        EXPECT_GT(inside, 40) << name;
+        EXPECT_EQ(outside, 0) << name;
+    }
 }
 
 // One line of text drawn at 4x onto white.
