@@ -308,11 +308,17 @@ void CairoDrawingContext::drawImageInRect(const Image& image, const Rect& rect) 
             cairo_clip(cr_);
             cairo_translate(cr_, rect.x() + col.dst0, rect.y() + row.dst0);
             cairo_scale(cr_, dw / sw, dh / sh);
-            cairo_set_source_surface(cr_, surface, -col.src0, -row.src0);
+            // Each piece on its own, so that its edges never blend with the
+            // neighbouring piece's pixels.
+            cairo_surface_t* piece = columns.size() == 1 && rows.size() == 1
+                                         ? cairo_surface_reference(surface)
+                                         : cairo_surface_create_for_rectangle(surface, col.src0, row.src0, sw, sh);
+            cairo_set_source_surface(cr_, piece, 0, 0);
             cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
             cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
             cairo_paint(cr_);
             cairo_restore(cr_);
+            cairo_surface_destroy(piece);
         }
     }
     cairo_new_path(cr_);

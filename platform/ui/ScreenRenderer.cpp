@@ -233,32 +233,23 @@ void Painter::drawDecorationsAbove(View& view) {
         // The accessory drawn in the room the cell keeps for it at its right.
         Rect b = cell->bounds();
         double cx = b.maxX() - TableViewCell::kAccessoryWidth / 2, cy = b.midY();
-        cairo_new_path(cr_);
-        cairo_set_line_width(cr_, 2.5);
-        cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+        // A stroke of two segments through three points.
+        auto stroke = [&](Point a, Point m, Point z, double grey) {
+            cairo_new_path(cr_);
+            cairo_set_line_width(cr_, 2.5);
+            cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+            cairo_move_to(cr_, cx + a.x, cy + a.y);
+            cairo_line_to(cr_, cx + m.x, cy + m.y);
+            cairo_line_to(cr_, cx + z.x, cy + z.y);
+            cairo_set_source_rgb(cr_, grey, grey, std::min(1.0, grey + 0.15));
+            cairo_stroke(cr_);
+        };
         switch (cell->accessoryType()) {
-        case TableViewCellAccessoryType::DisclosureIndicator:
-            cairo_move_to(cr_, cx - 3, cy - 6);
-            cairo_line_to(cr_, cx + 3, cy);
-            cairo_line_to(cr_, cx - 3, cy + 6);
-            cairo_set_source_rgb(cr_, 0.5, 0.5, 0.5);
-            cairo_stroke(cr_);
-            break;
-        case TableViewCellAccessoryType::Checkmark:
-            cairo_move_to(cr_, cx - 6, cy);
-            cairo_line_to(cr_, cx - 2, cy + 5);
-            cairo_line_to(cr_, cx + 6, cy - 6);
-            cairo_set_source_rgb(cr_, 0.2, 0.3, 0.55);
-            cairo_stroke(cr_);
-            break;
+        case TableViewCellAccessoryType::DisclosureIndicator: stroke({-3, -6}, {3, 0}, {-3, 6}, 0.5); break;
+        case TableViewCellAccessoryType::Checkmark: stroke({-6, 0}, {-2, 5}, {6, -6}, 0.25); break;
         case TableViewCellAccessoryType::DetailDisclosureButton:
             fillRounded(Rect(cx - 11, cy - 11, 22, 22), 11, Color(0.15, 0.45, 0.9));
-            cairo_new_path(cr_);
-            cairo_move_to(cr_, cx - 2, cy - 5);
-            cairo_line_to(cr_, cx + 3, cy);
-            cairo_line_to(cr_, cx - 2, cy + 5);
-            cairo_set_source_rgb(cr_, 1, 1, 1);
-            cairo_stroke(cr_);
+            stroke({-2, -5}, {3, 0}, {-2, 5}, 1);
             break;
         case TableViewCellAccessoryType::None: break;
         }

@@ -110,6 +110,19 @@ TEST_F(ScreenRendererTest, ScalesImagesIntoTheirRectangleAndMovesScrolledContent
     EXPECT_TRUE(near(b.pixel(5, 35), {0, 0, 255, 255}, 8)) << show(b.pixel(5, 35));
     EXPECT_TRUE(near(b.pixel(35, 35), kWhite, 8)) << show(b.pixel(35, 35));
 
+    // A stretchable picture keeps its caps and stretches the column after the left one.
+    Bitmap strip(3, 1);
+    strip.setPixel(0, 0, kRed);
+    strip.setPixel(1, 0, {0, 255, 0, 255});
+    strip.setPixel(2, 0, {0, 0, 255, 255});
+    auto stretched = std::make_shared<ImageView>(Rect(0, 0, 30, 4));
+    stretched->setImage(Image::fromBitmap(strip)->stretchable(1, 0));
+    b = ScreenRenderer::renderView(*stretched, 1);
+    EXPECT_EQ(b.pixel(0, 2).r, 255) << show(b.pixel(0, 2));
+    EXPECT_TRUE(near(b.pixel(2, 2), {0, 255, 0, 255}, 8)) << show(b.pixel(2, 2));
+    EXPECT_TRUE(near(b.pixel(27, 2), {0, 255, 0, 255}, 8)) << show(b.pixel(27, 2));
+    EXPECT_TRUE(near(b.pixel(29, 2), {0, 0, 255, 255}, 8)) << show(b.pixel(29, 2));
+
     // A scroll view at offset (0, 30) shows its content 30 points higher;
     // hidden views are left out and alpha blends.
     auto scroll = std::make_shared<ScrollView>(Rect(0, 0, 40, 40));
