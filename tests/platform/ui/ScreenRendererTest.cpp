@@ -93,6 +93,34 @@ TEST_F(ScreenRendererTest, FillsViewsWithTheirColoursAndDrawsSelfDrawnViewsInThe
     EXPECT_FALSE(painted->needsDisplay());
 }
 
+// A view filling the rounded outline of its bounds.
+class OutlinedView : public View {
+public:
+    OutlinedView(Rect frame, double radius) : View(frame), radius_(radius) {}
+    void drawRect(DrawingContext& ctx, const Rect& rect) override {
+        ctx.setFillColor(Color::redColor());
+        ctx.addRoundedRectToPath(rect, radius_);
+        ctx.fillPath();
+    }
+
+private:
+    double radius_;
+};
+
+TEST_F(ScreenRendererTest, RoundedOutlineArcsItsCorners) {
+    // At scale 4 a pixel is a quarter point; (x, y) below are in points.
+    auto at = [](const Bitmap& b, double x, double y) { return b.pixel(static_cast<int>(x * 4), static_cast<int>(y * 4)); };
+    Bitmap round = ScreenRenderer::renderView(*std::make_shared<OutlinedView>(Rect(0, 0, 40, 30), 4), 4);
+    for (auto [x, y] : {std::pair{0.3, 0.3}, {39.7, 0.3}, {39.7, 29.7}, {0.3, 29.7}, {0.8, 0.8}}) {
+        EXPECT_EQ(at(round, x, y).a, 0) << x << "," << y;  // outside each corner's arc
+    }
+    for (auto [x, y] : {std::pair{1.5, 1.5}, {38.5, 28.5}, {4.2, 0.3}, {0.3, 4.2}, {20.0, 15.0}}) {
+        EXPECT_TRUE(near(at(round, x, y), kRed)) << x << "," << y << " " << show(at(round, x, y));
+    }
+    Bitmap square = ScreenRenderer::renderView(*std::make_shared<OutlinedView>(Rect(0, 0, 40, 30), 2), 4);
+    EXPECT_TRUE(near(at(square, 0.1, 0.1), kRed)) << show(at(square, 0.1, 0.1));
+}
+
 TEST_F(ScreenRendererTest, ScalesImagesIntoTheirRectangleAndMovesScrolledContent) {
     // A 2 x 2 picture: red, green / blue, white.
     Bitmap quad(2, 2);
