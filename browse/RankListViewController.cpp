@@ -5,9 +5,9 @@
 #include "Service/KelvaroRank.h"
 #include "Service/KelvaroService.h"
 #include "browse/RankListCell.h"
-#include "browse/StandInViewController.h"
 #include "core/ChannelDataCache.h"
 #include "core/KelvaroUtility.h"
+#include "detail/MediaDetailViewController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
@@ -26,7 +26,7 @@ const Rect kNoNetworkFrame(0, 0, 320, 400);
 }  // namespace
 
 RankListViewController::RankListViewController(std::string mtype)
-    : CommonViewController(kNibName), mtype_(std::move(mtype)) {
+    : CommonListViewController(kNibName), mtype_(std::move(mtype)) {
     bindOutlet("rankListTableView", rankListTableView_);
 }
 
@@ -34,12 +34,7 @@ RankListViewController::~RankListViewController() { cancelServiceRequest(); }
 
 void RankListViewController::viewDidLoad() {
     CommonViewController::viewDidLoad();
-    if (rankListTableView_) {
-        rankListTableView_->setBackgroundColor(Color::clearColor());
-        rankListTableView_->setSeparatorStyle(TableViewCellSeparatorStyle::None);
-        rankListTableView_->setDataSource(sharedAs<RankListViewController>());
-        rankListTableView_->setDelegate(sharedAs<RankListViewController>());
-    }
+    adoptTable(rankListTableView_);
     navBlackButtonSelected(dayRankButton_);
 }
 
@@ -149,10 +144,6 @@ std::shared_ptr<TableViewCell> RankListViewController::tableViewCellForRowAtInde
     return cell;
 }
 
-std::optional<double> RankListViewController::tableViewHeightForRowAtIndexPath(TableView&, const IndexPath&) {
-    return kRowHeight;
-}
-
 void RankListViewController::tableViewDidSelectRowAtIndexPath(TableView&, const IndexPath& indexPath) {
     if (indexPath.row < 0 || indexPath.row >= static_cast<int>(rankListArray_.size()) || !rankListArray_[indexPath.row]) {
         return;
@@ -161,8 +152,8 @@ void RankListViewController::tableViewDidSelectRowAtIndexPath(TableView&, const 
 }
 
 void RankListViewController::openMediaDetail(const KelvaroRank& rank) {
-    auto detail = std::make_shared<StandInViewController>("影片详情即将开放");
-    detail->setLeftTitle("返回");
-    detail->setTitle(rank.name().value_or(""));
-    if (auto navigation = navigationController()) navigation->pushViewControllerAnimated(detail, true);
+    if (auto navigation = navigationController()) {
+        MediaDetailViewController::pushMediaDetail(*navigation, "返回", rank.name().value_or(""),
+                                                   rank.mediaid().value_or(""));
+    }
 }
