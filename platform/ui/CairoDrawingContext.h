@@ -5,8 +5,9 @@
 // glyphs into the place TextMetrics gave it: a line whose glyphs come out
 // wider than the measured width is narrowed to fit, so what is drawn never
 // leaves the rectangle a view was laid out with. Fonts come through
-// fontconfig: the system font is a condensed sans, and characters the font
-// lacks (Chinese) fall back to a CJK font.
+// fontconfig: the system font is DejaVu Sans Condensed (near the system
+// font's widths), and characters a font lacks (Chinese) fall back to
+// WenQuanYi Micro Hei.
 //
 // Converted images are kept in a cache the caller owns, so that one picture
 // drawn many times in a frame is converted once. The cache knows pictures by
