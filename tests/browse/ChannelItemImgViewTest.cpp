@@ -1,7 +1,8 @@
 // A list tile as it draws itself (through the recording back-end: the texts
 // at their places and fonts, the placeholder, the shade and the outline) and
 // as it takes touches: one tile highlighted at a time across the app, blank
-// tiles report nothing, a tile that dies while touched frees the highlight.
+// tiles report nothing, a tile that dies while touched frees the highlight;
+// and the row that holds two of them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "Service/KelvaroRecommendationItem.h"
+#include "browse/ChannelItemCell.h"
 #include "browse/ChannelItemImgView.h"
 #include "browse/ChannelItemImgViewProtocol.h"
 #include "browse/TileTouch.h"
@@ -196,6 +198,32 @@ TEST_F(ChannelItemImgViewTest, OneTileIsTouchedAtATimeAndOnlyFilledTilesReportTa
     a.reset();
     touch(*b);
     EXPECT_TRUE(b->isTouching());
+}
+
+TEST_F(ChannelItemImgViewTest, ACellShowsTheTwoItemsOfItsRow) {
+    ChannelItemCell::Items items = {item("a", "8.5"), item("b", "8.5"), item("c", "8.5")};
+    auto cell = std::make_shared<ChannelItemCell>(TableViewCellStyle::Default, "ChannelItemCell");
+    EXPECT_EQ(cell->channelItemImgView0()->frame(), Rect(8, 8, 148, 133));
+    EXPECT_EQ(cell->channelItemImgView1()->frame(), Rect(164, 8, 148, 133));
+    EXPECT_EQ(cell->selectionStyle(), TableViewCellSelectionStyle::None);
+
+    cell->setCellByChannelItemsInRowWithDelegate(items, 0, taps);
+    EXPECT_EQ(cell->channelItemImgView0()->mediaId(), "a");
+    EXPECT_EQ(cell->channelItemImgView1()->mediaId(), "b");
+    // The last row of an odd count: the second tile is blank.
+    cell->setCellByChannelItemsInRowWithDelegate(items, 1, taps);
+    EXPECT_EQ(cell->channelItemImgView0()->mediaId(), "c");
+    EXPECT_EQ(cell->channelItemImgView1()->mediaId(), std::nullopt);
+    // An empty list leaves the tiles as they were, but ends their highlight.
+    touch(*cell->channelItemImgView0());
+    cell->setCellByChannelItemsInRowWithDelegate({}, 0, taps);
+    EXPECT_EQ(cell->channelItemImgView0()->mediaId(), "c");
+    EXPECT_FALSE(cell->channelItemImgView0()->isTouching());
+    EXPECT_FALSE(TileTouch::isAnyTileTouched());
+    // The tiles report to the delegate they were given.
+    touch(*cell->channelItemImgView0());
+    lift(*cell->channelItemImgView0());
+    EXPECT_EQ(taps->taps, std::vector<std::string>{"c|长风往事|-|http://plk/1"});
 }
 
 }  // namespace
