@@ -7,7 +7,8 @@
 #include "Service/KelvaroChannelItems.h"
 #include "Service/KelvaroService.h"
 #include "browse/ChannelItemCell.h"
-#include "browse/StandInViewController.h"
+#include "browse/FilterHistoryViewControlle.h"
+#include "browse/FilterViewController.h"
 #include "core/ChannelDataCache.h"
 #include "core/KelvaroStat.h"
 #include "core/KelvaroUtility.h"
@@ -219,7 +220,8 @@ void ChannellViewController::customNavBarItems() {
 
 void ChannellViewController::firstButtonClicked(const std::shared_ptr<Control>&) {
     KelvaroStat::reportUserBehaviorHomePageBtnBlick(kFilterButtonNumber);
-    auto filter = std::make_shared<StandInViewController>("筛选即将开放");
+    // The filter page works on its own copy of this list's filters.
+    auto filter = std::make_shared<FilterViewController>(filterDic_);
     filter->setTitle("筛选");
     filter->setLeftTitle(title());
     if (auto navigation = navigationController()) navigation->pushViewControllerAnimated(filter, true);
@@ -227,7 +229,7 @@ void ChannellViewController::firstButtonClicked(const std::shared_ptr<Control>&)
 
 void ChannellViewController::secondButtonClicked(const std::shared_ptr<Control>&) {
     KelvaroStat::reportUserBehaviorHomePageBtnBlick(kFilterHistoryButtonNumber);
-    auto history = std::make_shared<StandInViewController>("筛选历史即将开放");
+    auto history = std::make_shared<FilterHistoryViewControlle>(channelType());
     history->setLeftTitle(title());
     history->setTitle("历史");
     if (auto navigation = navigationController()) navigation->pushViewControllerAnimated(history, true);

@@ -20,6 +20,8 @@
 #include "browse/ChannelItemCell.h"
 #include "browse/ChannelItemImgView.h"
 #include "browse/ChannellViewController.h"
+#include "browse/FilterHistoryViewControlle.h"
+#include "browse/FilterViewController.h"
 #include "browse/StandInViewController.h"
 #include "browse/TileTouch.h"
 #include "core/ChannelDataCache.h"
@@ -428,16 +430,27 @@ TEST_F(ChannellViewControllerTest, BarButtonsSendTheirBeaconsAndOpenTheFilterPag
     EXPECT_EQ(filter->titleForState(ControlStateNormal), "筛选");
     EXPECT_EQ(history->titleForState(ControlStateNormal), "历史");
     EXPECT_EQ(history->frame().origin, (Point{filter->frame().width() + 3, 8}));
-    for (auto [button, title] : {std::pair{filter, "筛选"}, {history, "历史"}}) {
-        button->sendActionsForControlEvents(ControlEventTouchUpInside);
-        clock->advance(1.0);
-        auto top = std::dynamic_pointer_cast<StandInViewController>(navigation->topViewController());
-        ASSERT_NE(top, nullptr);
-        EXPECT_EQ(top->title(), title);
-        EXPECT_EQ(top->leftTitle(), std::optional<std::string>("电影"));
-        navigation->popToRootViewControllerAnimated(false);
-        clock->advance(1.0);
-    }
+    filter->sendActionsForControlEvents(ControlEventTouchUpInside);
+    clock->advance(1.0);
+    auto filterPage = std::dynamic_pointer_cast<FilterViewController>(navigation->topViewController());
+    ASSERT_NE(filterPage, nullptr);
+    EXPECT_EQ(filterPage->title(), "筛选");
+    EXPECT_EQ(filterPage->leftTitle(), std::optional<std::string>("电影"));
+    // The page has its own copy of the filters.
+    (*filterPage->filterDic())["region"] = "cn";
+    EXPECT_FALSE(list->filterDic().contains("region"));
+    navigation->popToRootViewControllerAnimated(false);
+    clock->advance(1.0);
+
+    history->sendActionsForControlEvents(ControlEventTouchUpInside);
+    clock->advance(1.0);
+    auto historyPage = std::dynamic_pointer_cast<FilterHistoryViewControlle>(navigation->topViewController());
+    ASSERT_NE(historyPage, nullptr);
+    EXPECT_EQ(historyPage->title(), "历史");
+    EXPECT_EQ(historyPage->leftTitle(), std::optional<std::string>("电影"));
+    EXPECT_EQ(historyPage->filterHistoryType(), "movie");
+    navigation->popToRootViewControllerAnimated(false);
+    clock->advance(1.0);
     ASSERT_TRUE(waitFor([&] { return beacons("ubhomebtn", "channel").size() == 2; }));
     auto numbers = beacons("ubhomebtn", "channel");
     std::sort(numbers.begin(), numbers.end());  // two beacons in flight may arrive in either order
