@@ -8,6 +8,7 @@
 #include "browse/ChannelItemCell.h"
 #include "browse/StandInViewController.h"
 #include "core/KelvaroStat.h"
+#include "detail/MediaDetailViewController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/image/Image.h"
 #include "platform/ui/ImageView.h"
@@ -200,11 +201,8 @@ void ChannellCommonViewController::didTapWithMediaIdMediaNamePurlMpurl(const std
 }
 
 void ChannellCommonViewController::openMediaDetail(const std::string& mediaId, const std::string& name) {
-    (void)mediaId;
-    auto detail = std::make_shared<StandInViewController>("影片详情即将开放");
-    detail->setLeftTitle(kDetailBackTitle);
-    detail->setTitle(name);
-    if (auto navigation = navigationController()) navigation->pushViewControllerAnimated(detail, true);
+    if (auto navigation = navigationController())
+        MediaDetailViewController::pushMediaDetail(*navigation, kDetailBackTitle, name, mediaId);
 }
 
 void ChannellCommonViewController::playItem(const std::string& address, bool isPlayLink, const std::string& name) {

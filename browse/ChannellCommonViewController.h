@@ -124,9 +124,8 @@ protected:
     // Asks for page dataSource count / 20 + 1.
     virtual void requestNextPage() {}
 
-    // The detail screen of a tapped item. For now a stand-in titled with the
-    // item's name, until the detail screen is wired in here; the detail
-    // screen then takes the cached record or loads it by the media id.
+    // The detail screen of a tapped item, titled with its name: from the
+    // catalogue cache while its copy is fresh, else loaded by the media id.
     void openMediaDetail(const std::string& mediaId, const std::string& name);
     // The quick-play player for a tapped item: the address is played as it
     // is, or first resolved by the service when it is a play link. For now a

@@ -25,6 +25,7 @@
 #include "browse/StandInViewController.h"
 #include "browse/TileTouch.h"
 #include "core/ChannelDataCache.h"
+#include "detail/MediaDetailViewController.h"
 #include "platform/image/Image.h"
 #include "platform/image/ImageCanvas.h"
 #include "platform/ui/BarButtonItem.h"
@@ -244,14 +245,14 @@ TEST_F(ChannellViewControllerTest, ATileTapPlaysTheAddressOrThePlayLinkOrOpensTh
     show("movie", false);
     struct Case {
         std::optional<std::string> mid, purl, mpurl;
-        std::string notice;                 // of the screen that opens
+        std::string notice;                 // of the player stand-in that opens; empty: the detail page
         std::vector<std::string> evideo;   // beacons sent
     };
     const std::vector<Case> cases = {
         {"m1", "http://v/1.m3u8", "http://plk/1", "即将播放：http://v/1.m3u8", {"m1"}},
         {std::nullopt, "http://v/2.m3u8", std::nullopt, "即将播放：http://v/2.m3u8", {}},
         {"m3", "", "http://plk/3", "即将解析播放：http://plk/3", {"m3"}},
-        {"m4", std::nullopt, "", "影片详情即将开放", {}},
+        {"m4", std::nullopt, "", "", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.notice);
@@ -269,9 +270,15 @@ TEST_F(ChannellViewControllerTest, ATileTapPlaysTheAddressOrThePlayLinkOrOpensTh
         answer(p);
         auto tile = cellAt(0)->channelItemImgView0();
         tapTile(tile);
-        auto opened = std::dynamic_pointer_cast<StandInViewController>(navigation->topViewController());
+        auto opened = std::dynamic_pointer_cast<CommonViewController>(navigation->topViewController());
         ASSERT_NE(opened, nullptr);
-        EXPECT_EQ(opened->notice(), c.notice);
+        if (c.notice.empty()) {
+            EXPECT_NE(std::dynamic_pointer_cast<MediaDetailViewController>(opened), nullptr);
+        } else {
+            auto player = std::dynamic_pointer_cast<StandInViewController>(opened);
+            ASSERT_NE(player, nullptr);
+            EXPECT_EQ(player->notice(), c.notice);
+        }
         EXPECT_EQ(opened->title(), "长风往事");
         EXPECT_EQ(opened->leftTitle(), std::optional<std::string>("返回"));
         // A second tap while that screen is in front does nothing.
