@@ -15,7 +15,7 @@
 #include "detail/CommentCell.h"
 #include "detail/CommentListViewController.h"
 #include "detail/DetailLook.h"
-#include "detail/PlotAndFeatureCellStandIn.h"
+#include "detail/PlotAndFeatureCell.h"
 #include "detail/UISliderImageViewStandIn.h"
 #include "detail/UIStillsWallViewControllerStandIn.h"
 #include "detail/commentcellheader.h"
@@ -541,9 +541,9 @@ std::shared_ptr<TableViewCell> MediaDetailViewController::addSpotToTableView(
     TableView& table, const std::shared_ptr<ImageView>& background, const char* identifier, const char* title,
     double bgHeight, double spotHeight, size_t index) {
     background->setFrame(Rect(0, 0, 300, bgHeight));
-    auto cell = std::dynamic_pointer_cast<PlotAndFeatureCellStandIn>(table.dequeueReusableCellWithIdentifier(identifier));
+    auto cell = std::dynamic_pointer_cast<PlotAndFeatureCell>(table.dequeueReusableCellWithIdentifier(identifier));
     if (!cell) {
-        cell = std::make_shared<PlotAndFeatureCellStandIn>(identifier);
+        cell = std::make_shared<PlotAndFeatureCell>(TableViewCellStyle::Default, identifier);
         cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     }
     // A reused row drops the background it was given before.
@@ -553,7 +553,7 @@ std::shared_ptr<TableViewCell> MediaDetailViewController::addSpotToTableView(
     background->setTag(kSectionBackgroundTag);
     cell->contentView()->insertSubviewAtIndex(background, 0);
     cell->setTempDataArray(tempDataArray_);
-    cell->loadViewWithSpotHeightWithArrayIndex(title, spotHeight, index);
+    cell->loadViewWithSpotHeightWithArrayIndex(title, static_cast<int>(spotHeight), index);
     return cell;
 }
 
