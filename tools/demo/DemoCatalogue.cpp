@@ -106,6 +106,20 @@ std::string hex(uint64_t v) {
 
 std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
+// The first tv series runs to 40 episodes (a picker grid of seven rows), the
+// other series to 12, cartoons to 8.
+int episodeCount(int channel, int index) { return channel == kTv ? (index == 0 ? 40 : 12) : 8; }
+constexpr int kVarietyIssues = 6;
+
+// A variety issue's name: its date in brackets and, except for the oldest
+// issue, the guests after it (one issue says rather more).
+std::string issueName(int index, int issue, const std::string& guests) {
+    const std::string date = "[2012-" + twoDigits(3 + issue) + "-" + twoDigits(1 + (index % 4) * 7) + "期]";
+    if (issue == 1) return date;
+    if (issue == 4) return date + guests + "做客演播室，聊起刚出道时住过的地下室、第一次登台的紧张和这些年一路走来的酸甜苦辣";
+    return date + guests + "做客";
+}
+
 std::string person(uint64_t seed) {
     return std::string(kSurnames[seed % kSurnames.size()]) + kGivenNames[(seed / 7) % kGivenNames.size()];
 }
@@ -213,7 +227,7 @@ DemoCatalogue::DemoCatalogue(std::string baseUrl) : baseUrl_(std::move(baseUrl))
             case kTv:
             case kCartoon: {
                 const size_t languages = item.channel == kTv ? kTvLanguages.size() : 1;
-                const int episodes = item.channel == kTv ? 12 : 8;
+                const int episodes = episodeCount(item.channel, item.index);
                 for (size_t l = 0; l < languages; ++l)
                     for (int e = 1; e <= episodes; ++e)
                         addPlayable(hashId(item.mid + "/" + kTvLanguages[l] + "/" + std::to_string(e)),
@@ -221,7 +235,7 @@ DemoCatalogue::DemoCatalogue(std::string baseUrl) : baseUrl_(std::move(baseUrl))
                 break;
             }
             case kVariety:
-                for (int e = 1; e <= 6; ++e)
+                for (int e = 1; e <= kVarietyIssues; ++e)
                     addPlayable(hashId(item.mid + "/issue/" + std::to_string(e)), item.name + "-第" + std::to_string(e) + "期", 8);
                 break;
             default:
@@ -298,8 +312,8 @@ Value DemoCatalogue::tile(const Item& item) const {
     std::string purl, mpurl;
     switch (item.channel) {
         case kMovie: vinf = std::to_string(item.year) + " / " + kRegions[static_cast<size_t>(item.region)]; break;
-        case kTv: vinf = "全12集"; break;
-        case kCartoon: vinf = "全8集"; break;
+        case kTv:
+        case kCartoon: vinf = "全" + std::to_string(episodeCount(item.channel, item.index)) + "集"; break;
         case kVariety: vinf = "每周六更新"; break;
         default:
             // Clips play from the tile: some at their address, the others through their play link.
@@ -544,7 +558,7 @@ std::optional<Value> DemoCatalogue::mediaDetail(std::string_view mid) const {
         case kTv:
         case kCartoon: {
             const size_t languages = item.channel == kTv ? kTvLanguages.size() : 1;
-            const int episodes = item.channel == kTv ? 12 : 8;
+            const int episodes = episodeCount(item.channel, item.index);
             Value sort = Value::array();
             Value content = Value::object();
             content["uinfo"] = "全" + std::to_string(episodes) + "集";
@@ -552,7 +566,7 @@ std::optional<Value> DemoCatalogue::mediaDetail(std::string_view mid) const {
                 Value plks = Value::array();
                 for (int e = 1; e <= episodes; ++e)
                     plks.push_back(episode(item, hashId(base + "/" + kTvLanguages[l] + "/" + std::to_string(e)),
-                                           base + std::to_string(l) + twoDigits(e), "第" + std::to_string(e) + "集"));
+                                           item.mid, "第" + std::to_string(e) + "集"));
                 sort.push_back(kTvLanguages[l]);
                 content[kTvLanguages[l]] = Value::object({{"plks", std::move(plks)}});
             }
@@ -563,9 +577,10 @@ std::optional<Value> DemoCatalogue::mediaDetail(std::string_view mid) const {
         case kVariety: {
             Value plks = Value::array();
             // Weekly issues, newest first.
-            for (int e = 6; e >= 1; --e)
-                plks.push_back(episode(item, hashId(base + "/issue/" + std::to_string(e)), base + twoDigits(e),
-                                       "2012-" + twoDigits(3 + e) + "-" + twoDigits(1 + (item.index % 4) * 7) + "期"));
+            const std::string guests = person(item.seed >> 5) + "、" + person(item.seed >> 9);
+            for (int e = kVarietyIssues; e >= 1; --e)
+                plks.push_back(episode(item, hashId(base + "/issue/" + std::to_string(e)), item.mid,
+                                       issueName(item.index, e, guests)));
             pinfos["uinfo"] = "每周六更新";
             pinfos["plks"] = std::move(plks);
             break;

@@ -8,7 +8,9 @@
 // Ids: the items of a channel are numbered from its base (movie 10001, tv
 // 20001, cartoon 30001, variety 40001, entertainments 50001, sport 60001) up to
 // base + 59. Every playable item has a 32-character lower-case hexadecimal
-// hash id. Every address an answer holds starts with the base address given
+// hash id; episodes and issues carry the media id of their series. The first
+// tv series has 40 episodes, the others 12, cartoons 8; a variety show has six
+// issues named by their date in brackets followed by their guests. Every address an answer holds starts with the base address given
 // at construction.
 //
 // Each answer operation returns the whole JSON body the client reads

@@ -204,7 +204,7 @@ TEST_F(DemoServiceTest, MediaDetailsOfEachKindCarryTheirPlayableItems) {
         size_t versions;  // 0: a variety show's own list
         size_t episodes;
     };
-    for (const Case& c : {Case{"20001", "tv", 2, 12}, Case{"30060", "cartoon", 1, 8}, Case{"40002", "variety", 0, 6}}) {
+    for (const Case& c : {Case{"20001", "tv", 2, 40}, Case{"20002", "tv", 2, 12}, Case{"30060", "cartoon", 1, 8}, Case{"40002", "variety", 0, 6}}) {
         SCOPED_TRACE(c.mid);
         Value d = json(std::string("/media/?") + kClient + "&mid=" + c.mid);
         EXPECT_EQ(textAt(d, "mtype"), c.mtype);
@@ -220,7 +220,10 @@ TEST_F(DemoServiceTest, MediaDetailsOfEachKindCarryTheirPlayableItems) {
         for (const Value& plks : lists) {
             ASSERT_EQ(plks.size(), c.episodes);
             expectTexts(plks, {"mid", "taskname", "medianame", "plk", "hashid", "purl", "durl"});
-            for (const Value& e : plks) hashes.insert(e.value("hashid", ""));
+            for (const Value& e : plks) {
+                hashes.insert(e.value("hashid", ""));
+                EXPECT_EQ(e.value("mid", ""), c.mid) << "an episode names its series";
+            }
         }
         EXPECT_EQ(hashes.size(), c.episodes * lists.size()) << "every episode has its own hash id";
     }
