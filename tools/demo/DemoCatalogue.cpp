@@ -109,7 +109,6 @@ std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 // The first tv series runs to 40 episodes (a picker grid of seven rows), the
 // other series to 12, cartoons to 8.
 int episodeCount(int channel, int index) { return channel == kTv ? (index == 0 ? 40 : 12) : 8; }
-constexpr int kVarietyIssues = 6;
 
 // A variety issue's name: its date in brackets and, except for the oldest
 // issue, the guests after it (one issue says rather more).
@@ -235,7 +234,7 @@ DemoCatalogue::DemoCatalogue(std::string baseUrl) : baseUrl_(std::move(baseUrl))
                 break;
             }
             case kVariety:
-                for (int e = 1; e <= kVarietyIssues; ++e)
+                for (int e = 1; e <= 6; ++e)
                     addPlayable(hashId(item.mid + "/issue/" + std::to_string(e)), item.name + "-第" + std::to_string(e) + "期", 8);
                 break;
             default:
@@ -578,7 +577,7 @@ std::optional<Value> DemoCatalogue::mediaDetail(std::string_view mid) const {
             Value plks = Value::array();
             // Weekly issues, newest first.
             const std::string guests = person(item.seed >> 5) + "、" + person(item.seed >> 9);
-            for (int e = kVarietyIssues; e >= 1; --e)
+            for (int e = 6; e >= 1; --e)
                 plks.push_back(episode(item, hashId(base + "/issue/" + std::to_string(e)), item.mid,
                                        issueName(item.index, e, guests)));
             pinfos["uinfo"] = "每周六更新";
