@@ -85,15 +85,11 @@ void WebView::begin(const URLRequest& request, WebViewNavigationType type) {
             view->finish(generation, request, *html);
         });
     } else if (scheme == "http" || scheme == "https") {
-        if (upper(request.method) != "GET") {
-            // The app's HTTP client sends GET requests only.
-            RunLoop::main().post([weak, generation, method = request.method] {
-                if (auto view = weak.lock()) view->fail(generation, "cannot send a " + method + " request");
-            });
-            return;
-        }
+        // GET or POST with the request's body; the client refuses other methods.
         HttpRequest get;
         get.url = request.url;
+        get.method = upper(request.method);
+        get.body = request.body;
         get.headers = request.headers;
         get.onComplete = [weak, generation, request](const HttpResult& result) {
             auto view = weak.lock();
