@@ -99,7 +99,7 @@ TEST_F(AppStoreReminderTest, ADismissalByCodeStoresNothing) {
 }
 
 TEST_F(AppStoreReminderTest, ADamagedOrForeignFileReadsAsNeverAsked) {
-    for (const std::string bytes : {std::string("not a property list"), std::string("bplist00\x01\x02", 10)}) {
+    for (const std::string& bytes : {std::string("not a property list"), std::string("bplist00\x01\x02", 10)}) {
         ASSERT_TRUE(Files::writeAtomic(Paths::documents() / "reminder.plist", bytes));
         EXPECT_TRUE(AppStoreReminder::isNeverScored());
         EXPECT_FALSE(reminder->isNeedForScoring());

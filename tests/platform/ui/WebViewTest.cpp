@@ -150,8 +150,10 @@ TEST_F(WebViewTest, APostedFormReachesTheServerWithItsBodyAndItsAnswerIsShown) {
     auto submission = web->requestForForm(0);
     ASSERT_TRUE(submission);
     submission->url = origin.url("/api/form?ver=1");
+    spy->log.clear();
     web->loadRequest(*submission);
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !web->isLoading(); }, 5));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return spy->log.size() == 3; }, 5));
+    EXPECT_EQ(spy->log.back(), "finish");
     EXPECT_EQ(web->document().title(), "谢谢");
     auto seen = origin.requestsFor("/api/form");
     ASSERT_EQ(seen.size(), 1u);
