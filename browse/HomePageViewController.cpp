@@ -7,7 +7,7 @@
 
 #include "Service/KelvaroFocus.h"
 #include "Service/KelvaroService.h"
-#include "browse/AppSettingViewControllerStandIn.h"
+#include "browse/AppSettingViewController.h"
 #include "browse/ChannellViewControllerStandIn.h"
 #include "browse/DownloadViewControllerStandIn.h"
 #include "browse/EnterRankListViewController.h"
@@ -149,7 +149,7 @@ void HomePageViewController::buttonClicked(const std::shared_ptr<Control>& sende
     if (sender == historyButton_) return pushFromHome(std::make_shared<HistoryViewControllerStandIn>(), "观看历史");
     if (sender == rankButton_) return pushFromHome(std::make_shared<EnterRankListViewController>(), "澜悦榜");
     if (sender == downloadButton_) return openDownloadPage();
-    if (sender == settingButton_) return pushFromHome(std::make_shared<AppSettingViewControllerStandIn>(), "设置");
+    if (sender == settingButton_) return pushFromHome(std::make_shared<AppSettingViewController>(downloadManager_), "设置");
 }
 
 void HomePageViewController::pushFromHome(const std::shared_ptr<CommonViewController>& screen,

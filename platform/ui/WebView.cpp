@@ -29,15 +29,6 @@ std::string upper(std::string s) {
     return s;
 }
 
-std::string encodeFields(const std::vector<std::pair<std::string, std::string>>& fields) {
-    std::string out;
-    for (const auto& [name, value] : fields) {
-        if (!out.empty()) out += '&';
-        out += Text::escapeFormValue(name) + "=" + Text::escapeFormValue(value);
-    }
-    return out;
-}
-
 // The part of an address before its query and fragment.
 std::string withoutQuery(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
 
@@ -195,7 +186,7 @@ std::optional<URLRequest> WebView::requestForForm(size_t index) const {
     request.url = resolveURL(base, form.action);
     request.method = upper(form.method) == "POST" ? "POST" : "GET";
     request.formFields = form.successfulFields();
-    std::string encoded = encodeFields(request.formFields);
+    std::string encoded = URLRequest::formEncoded(request.formFields);
     if (request.method == "POST") {
         request.body = encoded;
         request.setValueForHTTPHeaderField("application/x-www-form-urlencoded", "Content-Type");

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Service/KelvaroFocus.h"
-#include "browse/AppSettingViewControllerStandIn.h"
+#include "browse/AppSettingViewController.h"
 #include "browse/ChannellViewControllerStandIn.h"
 #include "browse/DownloadViewControllerStandIn.h"
 #include "browse/EnterRankListViewController.h"
@@ -19,7 +19,6 @@
 #include "browse/HistoryViewControllerStandIn.h"
 #include "browse/HomePageViewController.h"
 #include "browse/NewSearchViewControllerStandIn.h"
-#include "core/DownloadManagerPort.h"
 #include "platform/foundation/Files.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BadgeView.h"
@@ -30,28 +29,12 @@
 #include "platform/ui/SearchDisplayController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
+#include "tests/browse/FakeDownloadManager.h"
 #include "tests/core/ClientWorld.h"
 
 using namespace platform;
 
 namespace {
-
-struct FakeDownloads : DownloadManagerPort {
-    void loadAllDownloadTask() override {}
-    void applicationWillEnterForegroundcontinueDownload() override {}
-    void netWorkChangeTo3G() override {}
-    void applicationDidEnterBackgroundBlockDownload() override {}
-    int countNoCompletedTask() override {
-        noCompletedTaskCount().set(unfinished);
-        return unfinished;
-    }
-    void SetNewTaskCountValue(int count) override {
-        newTaskCounts.push_back(count);
-        DownloadManagerPort::SetNewTaskCountValue(count);
-    }
-    std::atomic<int> unfinished{0};
-    std::vector<int> newTaskCounts;
-};
 
 // The home page, counting the answers it receives.
 struct CountingHome : HomePageViewController {
@@ -155,7 +138,7 @@ protected:
         return rows;
     }
 
-    std::shared_ptr<FakeDownloads> downloads = std::make_shared<FakeDownloads>();
+    std::shared_ptr<FakeDownloadManager> downloads = std::make_shared<FakeDownloadManager>();
     std::shared_ptr<CountingHome> home;
     std::shared_ptr<NavigationController> navigation;
     std::shared_ptr<Window> window;
@@ -342,7 +325,7 @@ TEST_F(HomePageTest, EachButtonSendsItsBeaconAndOpensItsScreen) {
         {108, "8", isA(static_cast<DownloadViewControllerStandIn*>(nullptr)), "下载管理", ""},
         {109, "9", nullptr, "澜悦", ""},
         {110, "10", isA(static_cast<HistoryViewControllerStandIn*>(nullptr)), "观看历史", ""},
-        {111, "11", isA(static_cast<AppSettingViewControllerStandIn*>(nullptr)), "设置", ""},
+        {111, "11", isA(static_cast<AppSettingViewController*>(nullptr)), "设置", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);
