@@ -93,6 +93,7 @@ std::shared_ptr<TableViewCell> AppSettingViewController::tableViewCellForRowAtIn
     if (indexPath.section == 0) {
         cell->textLabel()->setText(kSwitchText);
         auto toggle = std::make_shared<Switch>();
+        toggle->setTag(kSwitchTag);
         toggle->setOn(KelvaroUtility::getplistdataWithkey(KelvaroUtility::kUserSettingFile, KelvaroUtility::kAllowKey));
         toggle->addTargetActionForControlEvents(sharedAs<AppSettingViewController>(),
                                                 &AppSettingViewController::updateSwitchAtIndexPath,
@@ -134,6 +135,8 @@ void AppSettingViewController::tableViewDidSelectRowAtIndexPath(TableView& table
 }
 
 void AppSettingViewController::openFeedBack() {
+    // Opened before the page had finished appearing: load the page now.
+    if (!feedbackPageView_) feedbackPageView_ = createFeedBackPageView();
     auto feedback = std::make_shared<FeedBackViewController>();
     feedback->setLeftTitle("返回");
     feedback->setTitle("问题反馈");

@@ -29,6 +29,8 @@ public:
     static constexpr const char* kCellIdentifier = "CellIdentifier";
     static constexpr const char* kFeedBackPage = "FeedBack.html";
     static constexpr double kRowHeight = 45;
+    // The Wi-Fi-only switch's tag, by which the device console finds it.
+    static constexpr int kSwitchTag = 200;
 
     explicit AppSettingViewController(std::shared_ptr<DownloadManagerPort> downloads);
 

@@ -16,7 +16,7 @@
 #include "browse/DownloadViewControllerStandIn.h"
 #include "browse/EnterRankListViewController.h"
 #include "browse/FocusViewControllerStandIn.h"
-#include "browse/HistoryViewControllerStandIn.h"
+#include "browse/HistoryViewController.h"
 #include "browse/HomePageViewController.h"
 #include "browse/NewSearchViewControllerStandIn.h"
 #include "platform/foundation/Files.h"
@@ -324,7 +324,7 @@ TEST_F(HomePageTest, EachButtonSendsItsBeaconAndOpensItsScreen) {
         {107, "7", isA(static_cast<EnterRankListViewController*>(nullptr)), "澜悦榜", ""},
         {108, "8", isA(static_cast<DownloadViewControllerStandIn*>(nullptr)), "下载管理", ""},
         {109, "9", nullptr, "澜悦", ""},
-        {110, "10", isA(static_cast<HistoryViewControllerStandIn*>(nullptr)), "观看历史", ""},
+        {110, "10", isA(static_cast<HistoryViewController*>(nullptr)), "观看历史", ""},
         {111, "11", isA(static_cast<AppSettingViewController*>(nullptr)), "设置", ""},
     };
     for (const auto& c : cases) {
