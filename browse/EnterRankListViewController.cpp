@@ -7,11 +7,10 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
-#include "ui/common/CommonCell.h"
 
 using namespace platform;
 
-EnterRankListViewController::EnterRankListViewController() : CommonViewController(kNibName) {
+EnterRankListViewController::EnterRankListViewController() : CommonListViewController(kNibName) {
     bindOutlet("RankListEntranceTableView", tableView_);
 }
 
@@ -25,12 +24,8 @@ void EnterRankListViewController::viewDidLoad() {
             listArr_.emplace_back(entry.begin().key(), entry.begin().value().get<std::string>());
         }
     }
-    if (!tableView_) return;
-    tableView_->setBackgroundColor(Color::clearColor());
-    tableView_->setSeparatorStyle(TableViewCellSeparatorStyle::None);
-    tableView_->setDataSource(sharedAs<EnterRankListViewController>());
-    tableView_->setDelegate(sharedAs<EnterRankListViewController>());
-    tableView_->reloadData();
+    adoptTable(tableView_);
+    if (tableView_) tableView_->reloadData();
 }
 
 void EnterRankListViewController::viewDidUnload() {
@@ -45,16 +40,11 @@ int EnterRankListViewController::tableViewNumberOfRowsInSection(TableView&, int)
 
 std::shared_ptr<TableViewCell> EnterRankListViewController::tableViewCellForRowAtIndexPath(TableView& table,
                                                                                            const IndexPath& indexPath) {
-    auto cell = table.dequeueReusableCellWithIdentifier(kCellIdentifier);
-    if (!cell) cell = std::make_shared<CommonCell>(TableViewCellStyle::Value1, kCellIdentifier);
+    auto cell = dequeueCommonCell(table);
     if (indexPath.row >= 0 && indexPath.row < static_cast<int>(listArr_.size())) {
         cell->textLabel()->setText(listArr_[indexPath.row].second);
     }
     return cell;
-}
-
-std::optional<double> EnterRankListViewController::tableViewHeightForRowAtIndexPath(TableView&, const IndexPath&) {
-    return kRowHeight;
 }
 
 void EnterRankListViewController::tableViewDidSelectRowAtIndexPath(TableView&, const IndexPath& indexPath) {

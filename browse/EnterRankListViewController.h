@@ -9,21 +9,15 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
-#include "ui/common/CommonViewController.h"
+#include "ui/common/CommonListViewController.h"
 
 namespace platform {
 class TableView;
 }
 
-class EnterRankListViewController : public CommonViewController,
-                                    public platform::TableViewDataSource,
-                                    public platform::TableViewDelegate {
+class EnterRankListViewController : public CommonListViewController {
 public:
     static constexpr const char* kNibName = "EnterRankListViewController";
-    static constexpr const char* kCellIdentifier = "CellIdentifier";
-    static constexpr double kRowHeight = 43;
 
     EnterRankListViewController();
 
@@ -39,8 +33,6 @@ public:
     int tableViewNumberOfRowsInSection(platform::TableView& tableView, int section) override;
     std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView& tableView,
                                                                             const platform::IndexPath& indexPath) override;
-    std::optional<double> tableViewHeightForRowAtIndexPath(platform::TableView& tableView,
-                                                           const platform::IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(platform::TableView& tableView, const platform::IndexPath& indexPath) override;
 
 private:

@@ -11,7 +11,7 @@
 #include "browse/ChannellViewControllerStandIn.h"
 #include "browse/DownloadViewControllerStandIn.h"
 #include "browse/EnterRankListViewController.h"
-#include "browse/FocusViewControllerStandIn.h"
+#include "browse/FocusViewController.h"
 #include "browse/HistoryViewController.h"
 #include "browse/NewSearchViewControllerStandIn.h"
 #include "core/AppDelegate.h"
@@ -180,7 +180,7 @@ void HomePageViewController::openChannel(const std::string& title, const std::st
 void HomePageViewController::openFocus() {
     writeFocusRecordToFileFilepath(focusList_, focusItemRecordPath_);
     showFocusItemBadge(0);
-    auto focus = std::make_shared<FocusViewControllerStandIn>();
+    auto focus = std::make_shared<FocusViewController>();
     pushFromHome(focus, std::nullopt);
     if (!focusList_.empty()) {
         focus->setFocusList(focusList_);

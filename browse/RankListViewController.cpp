@@ -26,7 +26,7 @@ const Rect kNoNetworkFrame(0, 0, 320, 400);
 }  // namespace
 
 RankListViewController::RankListViewController(std::string mtype)
-    : CommonViewController(kNibName), mtype_(std::move(mtype)) {
+    : CommonListViewController(kNibName), mtype_(std::move(mtype)) {
     bindOutlet("rankListTableView", rankListTableView_);
 }
 
@@ -34,12 +34,7 @@ RankListViewController::~RankListViewController() { cancelServiceRequest(); }
 
 void RankListViewController::viewDidLoad() {
     CommonViewController::viewDidLoad();
-    if (rankListTableView_) {
-        rankListTableView_->setBackgroundColor(Color::clearColor());
-        rankListTableView_->setSeparatorStyle(TableViewCellSeparatorStyle::None);
-        rankListTableView_->setDataSource(sharedAs<RankListViewController>());
-        rankListTableView_->setDelegate(sharedAs<RankListViewController>());
-    }
+    adoptTable(rankListTableView_);
     navBlackButtonSelected(dayRankButton_);
 }
 
@@ -147,10 +142,6 @@ std::shared_ptr<TableViewCell> RankListViewController::tableViewCellForRowAtInde
         cell->showRankAtRow(*rankListArray_[indexPath.row], indexPath.row);
     }
     return cell;
-}
-
-std::optional<double> RankListViewController::tableViewHeightForRowAtIndexPath(TableView&, const IndexPath&) {
-    return kRowHeight;
 }
 
 void RankListViewController::tableViewDidSelectRowAtIndexPath(TableView&, const IndexPath& indexPath) {

@@ -12,9 +12,7 @@
 #include <vector>
 
 #include "Service/RankListProviderProtocol.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
-#include "ui/common/CommonViewController.h"
+#include "ui/common/CommonListViewController.h"
 
 namespace platform {
 class Button;
@@ -23,14 +21,10 @@ class TableView;
 }  // namespace platform
 class UINetworkDisconnectionView;
 
-class RankListViewController : public CommonViewController,
-                               public RankListProviderProtocol,
-                               public platform::TableViewDataSource,
-                               public platform::TableViewDelegate {
+class RankListViewController : public CommonListViewController, public RankListProviderProtocol {
 public:
     static constexpr const char* kNibName = "RankListViewController";
     static constexpr const char* kCellIdentifier = "RankListCell";
-    static constexpr double kRowHeight = 43;
     using Ranks = std::vector<std::shared_ptr<KelvaroRank>>;
 
     explicit RankListViewController(std::string mtype);
@@ -65,8 +59,6 @@ public:
     int tableViewNumberOfRowsInSection(platform::TableView& tableView, int section) override;
     std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView& tableView,
                                                                             const platform::IndexPath& indexPath) override;
-    std::optional<double> tableViewHeightForRowAtIndexPath(platform::TableView& tableView,
-                                                           const platform::IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(platform::TableView& tableView, const platform::IndexPath& indexPath) override;
 
 private:

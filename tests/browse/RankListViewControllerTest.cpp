@@ -55,17 +55,11 @@ void collectTexts(const View& view, std::vector<std::string>& out) {
 class RankListTest : public ClientWorld {
 protected:
     void TearDown() override {
-        window.reset();
         navigation.reset();
         ClientWorld::TearDown();
     }
 
-    void showRoot(const std::shared_ptr<ViewController>& root) {
-        navigation = NavigationController::initWithRootViewController(root);
-        window = std::make_shared<Window>(Screen::bounds());
-        window->setRootViewController(navigation);
-        window->makeKeyAndVisible();
-    }
+    void showRoot(const std::shared_ptr<ViewController>& root) { navigation = showInWindow(root); }
 
     // The movie rank page, shown; it picks the day list at once.
     std::shared_ptr<RankListViewController> openRankPage() {
@@ -88,7 +82,6 @@ protected:
     }
 
     std::shared_ptr<NavigationController> navigation;
-    std::shared_ptr<Window> window;
 };
 
 TEST_F(RankListTest, TheEntranceListsTheTypesAndOpensTheirPages) {
