@@ -59,17 +59,13 @@ protected:
         origin.serve("/api/tirn_feedback", "<html><head><title>ok</title></head></html>", "text/html");
     }
     void TearDown() override {
-        window.reset();
         navigation.reset();
         ClientWorld::TearDown();
     }
 
     std::shared_ptr<AppSettingViewController> openSettings() {
         auto page = std::make_shared<AppSettingViewController>(downloads);
-        navigation = NavigationController::initWithRootViewController(page);
-        window = std::make_shared<Window>(Screen::bounds());
-        window->setRootViewController(navigation);
-        window->makeKeyAndVisible();
+        navigation = showInWindow(page);
         EXPECT_EQ(page->layoutError(), "");
         return page;
     }
@@ -90,7 +86,6 @@ protected:
 
     std::shared_ptr<FakeDownloadManager> downloads = std::make_shared<FakeDownloadManager>();
     std::shared_ptr<NavigationController> navigation;
-    std::shared_ptr<Window> window;
 };
 
 TEST_F(SettingsTest, TheRowsAndTheWifiOnlySwitchWithItsFile) {

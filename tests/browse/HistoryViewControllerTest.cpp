@@ -59,7 +59,6 @@ protected:
                                 Paths::documents() / SqliteUtility::kDatabaseName));
     }
     void TearDown() override {
-        window.reset();
         navigation.reset();
         ClientWorld::TearDown();
     }
@@ -78,10 +77,7 @@ protected:
     }
     std::shared_ptr<RecordingHistory> open() {
         auto screen = std::make_shared<RecordingHistory>(downloads);
-        navigation = NavigationController::initWithRootViewController(screen);
-        window = std::make_shared<Window>(Screen::bounds());
-        window->setRootViewController(navigation);
-        window->makeKeyAndVisible();
+        navigation = showInWindow(screen);
         EXPECT_EQ(screen->layoutError(), "");
         return screen;
     }
@@ -105,7 +101,6 @@ protected:
 
     std::shared_ptr<FakeDownloadManager> downloads = std::make_shared<FakeDownloadManager>();
     std::shared_ptr<NavigationController> navigation;
-    std::shared_ptr<Window> window;
 };
 
 TEST_F(HistoryTest, RelativeTimesOfAPlay) {
