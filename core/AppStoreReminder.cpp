@@ -60,7 +60,7 @@ void AppStoreReminder::alertViewClickedButtonAtIndex(AlertView& alert, int index
     dismissReminderForEver();
 }
 
-bool AppStoreReminder::isNeverScored() { return !readConfiguration(); }
+bool AppStoreReminder::isNeverScored() const { return !readConfiguration(); }
 
 std::optional<AppStoreReminder::Configuration> AppStoreReminder::readConfiguration() {
     return KeyedUnarchiver::unarchiveRootWithFile<Configuration>(configurationPath());

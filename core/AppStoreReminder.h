@@ -6,7 +6,8 @@
 //
 // One instance, held by the application delegate, is the delegate of every
 // rating alert (the delegate's and the player's: buttons 0 "取消", 1 "给好评",
-// 2 "不再提示"); the rest are class operations, safe to call without it.
+// 2 "不再提示") and answers whether the reminder is due or was never
+// answered; the rest are class operations, safe to call without it.
 // Main-thread object.
 #pragma once
 
@@ -29,12 +30,12 @@ public:
 
     // True when the reminder is enabled and its last answer is at least 7 days old.
     bool isNeedForScoring() const override;
+    // True when no (readable) answer is stored.
+    bool isNeverScored() const override;
     // The rating alert's buttons: 0 puts off, 1 opens the store's review page
     // and finishes, any other index finishes.
     void alertViewClickedButtonAtIndex(platform::AlertView& alert, int index) override;
 
-    // True when no (readable) answer is stored.
-    static bool isNeverScored();
     static std::optional<Configuration> readConfiguration();
     // Stores "YES" (put off) and now.
     static bool writeConfiguration();

@@ -137,8 +137,10 @@ int KelvaroUtility::getNetWorkStatus() {
 bool KelvaroUtility::getplistdataWithkey(const std::string& fileName, const std::string& key) {
     auto path = settingsPath(fileName);
     if (!Files::exists(path)) return true;
+    // A damaged file reads as a missing one.
     auto dictionary = PropertyList::read(path);
-    const Value* entry = dictionary ? value::find(*dictionary, key) : nullptr;
+    if (!dictionary) return true;
+    const Value* entry = value::find(*dictionary, key);
     return entry && boolValue(*entry);
 }
 

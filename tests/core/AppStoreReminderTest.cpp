@@ -40,7 +40,7 @@ protected:
 };
 
 TEST_F(AppStoreReminderTest, NeverAskedIsNotDueOnBecomingActiveButThePlayerMayAsk) {
-    EXPECT_TRUE(AppStoreReminder::isNeverScored());
+    EXPECT_TRUE(reminder->isNeverScored());
     EXPECT_FALSE(reminder->isNeedForScoring());
     EXPECT_FALSE(Files::exists(Paths::documents() / "reminder.plist"));
 }
@@ -50,7 +50,7 @@ TEST_F(AppStoreReminderTest, PuttingOffComesDueAgainAfterExactlySevenDays) {
     tap(0);
     EXPECT_EQ(stored("isEnableReminder"), "YES");
     EXPECT_DOUBLE_EQ(std::stod(stored("lastReminder")), answeredAt);
-    EXPECT_FALSE(AppStoreReminder::isNeverScored());
+    EXPECT_FALSE(reminder->isNeverScored());
     EXPECT_FALSE(reminder->isNeedForScoring());
     clock->advance(604799);
     EXPECT_FALSE(reminder->isNeedForScoring());
@@ -81,7 +81,7 @@ TEST_F(AppStoreReminderTest, EveryOtherAnswerEndsTheReminderForGood) {
         EXPECT_EQ(stored("isEnableReminder"), "NO");
         clock->advance(30 * 86400.0);
         EXPECT_FALSE(reminder->isNeedForScoring());
-        EXPECT_FALSE(AppStoreReminder::isNeverScored());
+        EXPECT_FALSE(reminder->isNeverScored());
         std::vector<std::string> expected;
         if (c.opensStore) {
             expected = {"itms-apps://store.test/WebObjects/MZStore.woa/wa/viewContentsUserReviews"
@@ -95,13 +95,13 @@ TEST_F(AppStoreReminderTest, ADismissalByCodeStoresNothing) {
     auto alert = std::make_shared<AlertView>("", "", reminder, "取消", std::vector<std::string>{"给好评", "不再提示"});
     alert->show();
     alert->dismissWithClickedButtonIndexAnimated(-1001, false);
-    EXPECT_TRUE(AppStoreReminder::isNeverScored());
+    EXPECT_TRUE(reminder->isNeverScored());
 }
 
 TEST_F(AppStoreReminderTest, ADamagedOrForeignFileReadsAsNeverAsked) {
     for (const std::string& bytes : {std::string("not a property list"), std::string("bplist00\x01\x02", 10)}) {
         ASSERT_TRUE(Files::writeAtomic(Paths::documents() / "reminder.plist", bytes));
-        EXPECT_TRUE(AppStoreReminder::isNeverScored());
+        EXPECT_TRUE(reminder->isNeverScored());
         EXPECT_FALSE(reminder->isNeedForScoring());
     }
     // An answer replaces it with a sound file.

@@ -43,7 +43,7 @@ protected:
     std::shared_ptr<ManualClock> clock;
 };
 
-TEST_F(KelvaroUtilityTest, SettingsFileReadsTrueWhenMissingAndFalseWithoutTheKey) {
+TEST_F(KelvaroUtilityTest, SettingsFileReadsTrueWhenMissingOrDamagedAndFalseWithoutTheKey) {
     EXPECT_TRUE(allow());
 
     ASSERT_TRUE(KelvaroUtility::setplistdataWithkeyWithvalue(KelvaroUtility::kUserSettingFile, "allow", false));
@@ -54,8 +54,9 @@ TEST_F(KelvaroUtilityTest, SettingsFileReadsTrueWhenMissingAndFalseWithoutTheKey
     ASSERT_TRUE(PropertyList::write(settingsFile(), Value{{"other", true}}));
     EXPECT_FALSE(allow());
 
+    // A damaged file reads as a missing one.
     ASSERT_TRUE(Files::writeAtomic(settingsFile(), "not a property list"));
-    EXPECT_FALSE(allow());
+    EXPECT_TRUE(allow());
 }
 
 TEST_F(KelvaroUtilityTest, WritingASettingReplacesTheWholeFile) {
