@@ -143,6 +143,14 @@ TEST_F(HistoryTest, ThreePlaysListNewestFirstAndReplayFromTheirAddress) {
     EXPECT_EQ(screen->noHistoryView(), nullptr);
     EXPECT_EQ(screen->historyTableView()->rectForRowAtIndexPath({0, 1}).height(), 43);
 
+    // Time passes and another play happens: reappearing reads the list again.
+    clock->advance(120);
+    played("2", "夜航", 0.5, "http://cdn.test/h2.m3u8", "12.0");
+    auto other = std::make_shared<HistoryViewController>(downloads);
+    navigation->pushViewControllerAnimated(other, false);
+    navigation->popViewControllerAnimated(false);
+    EXPECT_EQ(rows(*screen), (std::vector<std::string>{"夜航 | 1秒钟前", "海岸线 | 2分钟前", "长风 | " + dayOld}));
+
     // The play button and a row tap replay; a downloaded copy starts the in-app server first.
     auto& table = *screen->historyTableView();
     auto cell = std::dynamic_pointer_cast<HistoryTableViewCell>(table.cellForRowAtIndexPath({0, 0}));
@@ -151,7 +159,7 @@ TEST_F(HistoryTest, ThreePlaysListNewestFirstAndReplayFromTheirAddress) {
     EXPECT_EQ(downloads->serverStarts, 0);
     screen->tableViewDidSelectRowAtIndexPath(table, {0, 2});
     EXPECT_EQ(downloads->serverStarts, 1);
-    EXPECT_EQ(screen->replayed, (std::vector<std::string>{"海岸线 http://cdn.test/h3.m3u8 @42.0",
+    EXPECT_EQ(screen->replayed, (std::vector<std::string>{"夜航 http://cdn.test/h2.m3u8 @12.0",
                                                           "长风 http://127.0.0.1:12345/h1/index.m3u8 @310.5"}));
 
     // Without a connection a row tap plays nothing (a downloaded copy neither); the button still does.
@@ -161,14 +169,6 @@ TEST_F(HistoryTest, ThreePlaysListNewestFirstAndReplayFromTheirAddress) {
     EXPECT_EQ(screen->replayed.size(), 2u);
     cell->PlayButton()->sendActionsForControlEvents(ControlEventTouchUpInside);
     EXPECT_EQ(screen->replayed.size(), 3u);
-
-    // Time passes and another play happens: reappearing reads the list again.
-    clock->advance(120);
-    played("2", "夜航", 0.5, "http://cdn.test/h2.m3u8", "12.0");
-    auto other = std::make_shared<HistoryViewController>(downloads);
-    navigation->pushViewControllerAnimated(other, false);
-    navigation->popViewControllerAnimated(false);
-    EXPECT_EQ(rows(*screen), (std::vector<std::string>{"夜航 | 1秒钟前", "海岸线 | 2分钟前", "长风 | " + dayOld}));
 }
 
 TEST_F(HistoryTest, ClearingAsksFirstAndThenEmptiesTheList) {
