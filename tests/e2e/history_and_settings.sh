@@ -42,14 +42,14 @@ wait 1
 fill content 画面卡顿
 fill contact me@example.com
 submit
-wait 1
+wait 3
 served /api/tirn_feedback
 back
 wait 1
 tap 关于
 wait 1
 tap 检查更新
-wait 1
+wait 3
 quit
 SCRIPT
 "$kelvaro" --home "$home" --script "$home/script" >"$home/out" 2>"$home/err" </dev/null
