@@ -108,7 +108,7 @@ std::string Text::escapeAddress(std::string_view text) { return percentEscape(te
 
 std::string Text::escapeQueryValue(std::string_view text) {
     return percentEscape(text, [](unsigned char c) {
-        return keptInAddress(c) && c != '&' && c != '=' && c != '#' && c != '+';
+        return keptInAddress(c) && c != '&' && c != '=' && c != '#' && c != '+' && c != '%' && c != '[' && c != ']';
     });
 }
 

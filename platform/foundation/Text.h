@@ -26,8 +26,9 @@ public:
     // bytes and " < > \ ^ ` { | }. Reserved characters and '%' are kept.
     static std::string escapeAddress(std::string_view text);
     // One query key or value: escapes what escapeAddress escapes and also
-    // "&", "=", "#" and "+", so that free text cannot add or cut parameters.
-    // A text without those four comes out as escapeAddress gives it.
+    // "&", "=", "#", "+", "%", "[" and "]", so that free text cannot add, cut
+    // or garble parameters. A text without those comes out as escapeAddress
+    // gives it.
     static std::string escapeQueryValue(std::string_view text);
     // A form field (application/x-www-form-urlencoded): escapes everything but
     // A-Z a-z 0-9 - . _ ~.
