@@ -14,6 +14,9 @@ class Text {
 public:
     // Number of code points.
     static size_t length(std::string_view text);
+    // True when every byte belongs to a valid UTF-8 sequence (no overlong
+    // forms, no surrogates, at most U+10FFFF).
+    static bool isValidUTF8(std::string_view text);
     // The first n code points (the whole text when shorter).
     static std::string prefix(std::string_view text, size_t n);
     // n code points starting at code point `from` (empty when from is past the end).
