@@ -95,21 +95,30 @@ bool binaryTableIsSafe(std::string_view s, int limit) {
         at = readBigEndian(b + tableAt + obj * offsetSize, offsetSize);
         return at >= 8 && at < tableAt;
     };
-    // Children of a container: where its references start and how many there are.
-    auto childrenOf = [&](uint64_t obj, uint64_t& refsAt, uint64_t& n) {
+    // The object's marker type, its count (from the marker or the integer after
+    // it) and where its contents start.
+    auto headerOf = [&](uint64_t obj, unsigned& type, uint64_t& n, uint64_t& from) {
         uint64_t at = 0;
         if (!offsetOf(obj, at)) return false;
-        const unsigned type = b[at] >> 4, info = b[at] & 0x0F;
-        n = 0;
-        refsAt = at + 1;
-        if (type != 0xA && type != 0xB && type != 0xC && type != 0xD) return true;
-        n = info;
-        if (info == 0x0F) {
-            if (refsAt >= tableAt || (b[refsAt] >> 4) != 0x1) return false;
-            const uint64_t width = uint64_t(1) << (b[refsAt] & 0x0F);
-            if (width > 8 || refsAt + 1 + width > tableAt) return false;
-            n = readBigEndian(b + refsAt + 1, width);
-            refsAt += 1 + width;
+        type = b[at] >> 4;
+        n = b[at] & 0x0F;
+        from = at + 1;
+        if (n != 0x0F || type <= 0x3) return true;  // scalars never carry a count
+        if (from >= tableAt || (b[from] >> 4) != 0x1) return false;
+        const uint64_t width = uint64_t(1) << (b[from] & 0x0F);
+        if (width > 8 || from + 1 + width > tableAt) return false;
+        n = readBigEndian(b + from + 1, width);
+        from += 1 + width;
+        return true;
+    };
+    // Children of a container: where its references start and how many there are.
+    auto childrenOf = [&](uint64_t obj, uint64_t& refsAt, uint64_t& n, bool& isDictionary) {
+        unsigned type = 0;
+        if (!headerOf(obj, type, n, refsAt)) return false;
+        isDictionary = type == 0xD;
+        if (type != 0xA && type != 0xB && type != 0xC && type != 0xD) {
+            n = 0;
+            return true;
         }
         if (type == 0xD) {
             if (n > std::numeric_limits<uint64_t>::max() / 2) return false;
@@ -119,18 +128,10 @@ bool binaryTableIsSafe(std::string_view s, int limit) {
     };
     // A key must be a text without a NUL in it (ASCII bytes or UTF-16 units).
     auto isSafeKey = [&](uint64_t obj) {
-        uint64_t at = 0;
-        if (!offsetOf(obj, at)) return false;
-        const unsigned type = b[at] >> 4, info = b[at] & 0x0F;
+        unsigned type = 0;
+        uint64_t n = 0, from = 0;
+        if (!headerOf(obj, type, n, from)) return false;
         if (type != 0x5 && type != 0x6) return true;  // not a text: libplist refuses it itself
-        uint64_t n = info, from = at + 1;
-        if (info == 0x0F) {
-            if (from >= tableAt || (b[from] >> 4) != 0x1) return false;
-            const uint64_t width = uint64_t(1) << (b[from] & 0x0F);
-            if (width > 8 || from + 1 + width > tableAt) return false;
-            n = readBigEndian(b + from + 1, width);
-            from += 1 + width;
-        }
         const uint64_t unit = type == 0x6 ? 2 : 1;
         if (n > (tableAt - from) / unit) return false;
         for (uint64_t k = 0; k < n; ++k)
@@ -149,10 +150,7 @@ bool binaryTableIsSafe(std::string_view s, int limit) {
     std::vector<Frame> path;
     auto enter = [&](uint64_t obj) {
         Frame f{obj, 0, 0, 0, 1, false};
-        if (!childrenOf(obj, f.refsAt, f.n)) return false;
-        uint64_t at = 0;
-        offsetOf(obj, at);  // checked by childrenOf
-        f.isDictionary = (b[at] >> 4) == 0xD;
+        if (!childrenOf(obj, f.refsAt, f.n, f.isDictionary)) return false;
         state[obj] = kBusy;
         path.push_back(f);
         return path.size() <= static_cast<size_t>(limit);
