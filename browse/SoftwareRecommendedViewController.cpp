@@ -11,18 +11,15 @@
 
 using namespace platform;
 
-SoftwareRecommendedViewController::SoftwareRecommendedViewController() : CommonViewController(kNibName) {
+SoftwareRecommendedViewController::SoftwareRecommendedViewController()
+    : CommonListViewController(kNibName, UISoftwareRecommendedCell::kRowHeight) {
     bindOutlet("tableView", tableView_);
 }
 
 void SoftwareRecommendedViewController::viewDidLoad() {
     CommonViewController::viewDidLoad();
-    if (!tableView_) return;
-    tableView_->setBackgroundColor(Color::clearColor());
-    tableView_->setSeparatorStyle(TableViewCellSeparatorStyle::None);
-    tableView_->setDataSource(sharedAs<SoftwareRecommendedViewController>());
-    tableView_->setDelegate(sharedAs<SoftwareRecommendedViewController>());
-    tableView_->reloadData();
+    adoptTable(tableView_);
+    if (tableView_) tableView_->reloadData();
 }
 
 void SoftwareRecommendedViewController::viewDidUnload() {
@@ -48,10 +45,6 @@ std::shared_ptr<TableViewCell> SoftwareRecommendedViewController::tableViewCellF
     cell->nameLabel()->setText("Zorvan助手");
     cell->detailLabel()->setText("Zorvan手机助手帮助您第一时间发现最热门、最好玩的...");
     return cell;
-}
-
-std::optional<double> SoftwareRecommendedViewController::tableViewHeightForRowAtIndexPath(TableView&, const IndexPath&) {
-    return UISoftwareRecommendedCell::kRowHeight;
 }
 
 void SoftwareRecommendedViewController::tableViewDidSelectRowAtIndexPath(TableView&, const IndexPath& indexPath) {

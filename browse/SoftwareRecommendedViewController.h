@@ -8,17 +8,13 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
-#include "ui/common/CommonViewController.h"
+#include "ui/common/CommonListViewController.h"
 
 namespace platform {
 class TableView;
 }
 
-class SoftwareRecommendedViewController : public CommonViewController,
-                                          public platform::TableViewDataSource,
-                                          public platform::TableViewDelegate {
+class SoftwareRecommendedViewController : public CommonListViewController {
 public:
     static constexpr const char* kNibName = "SoftwareRecommendedViewController";
     static constexpr const char* kCellIdentifier = "SoftwareRecommendedCellIdentifier";
@@ -39,8 +35,6 @@ public:
     int tableViewNumberOfRowsInSection(platform::TableView& tableView, int section) override;
     std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView& tableView,
                                                                             const platform::IndexPath& indexPath) override;
-    std::optional<double> tableViewHeightForRowAtIndexPath(platform::TableView& tableView,
-                                                           const platform::IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(platform::TableView& tableView, const platform::IndexPath& indexPath) override;
 
 private:

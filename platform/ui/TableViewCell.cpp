@@ -87,7 +87,8 @@ void TableViewCell::placeSubview(std::shared_ptr<View>& slot, std::shared_ptr<Vi
         setNeedsLayout();
         return;
     }
-    if (slot) slot->removeFromSuperview();
+    // A part that has moved on to another cell stays there.
+    if (slot && slot->superview().get() == this) slot->removeFromSuperview();
     slot = std::move(view);
     if (slot) insertSubviewAtIndex(slot, index);
     setNeedsLayout();

@@ -23,25 +23,21 @@ protected:
         settings.partnerServer = partnerServer;
         Settings::setCurrent(settings);
         page = std::make_shared<SoftwareRecommendedViewController>();
-        navigation = NavigationController::initWithRootViewController(page);
-        window = std::make_shared<Window>(Screen::bounds());
-        window->setRootViewController(navigation);
-        window->makeKeyAndVisible();
+        navigation = showInWindow(page);
         ASSERT_EQ(page->layoutError(), "");
         ASSERT_NE(page->tableView(), nullptr);
-        window->layoutIfNeeded();
+        shownWindow->layoutIfNeeded();
     }
 
     // A finger down and up in the middle of the row.
     void tapRow() {
         Point centre = page->tableView()->convertPointToView({160, 29}, nullptr);
-        window->sendTouch(TouchPhase::Began, centre);
-        window->sendTouch(TouchPhase::Ended, centre);
+        shownWindow->sendTouch(TouchPhase::Began, centre);
+        shownWindow->sendTouch(TouchPhase::Ended, centre);
     }
 
     std::shared_ptr<SoftwareRecommendedViewController> page;
     std::shared_ptr<NavigationController> navigation;
-    std::shared_ptr<Window> window;
 };
 
 TEST_F(PartnerPageTest, ShowsTheOneRow) {
