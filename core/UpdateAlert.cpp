@@ -5,6 +5,7 @@
 
 #include "Service/KelvaroUpdateSoftwareUrl.h"
 #include "platform/device/Log.h"
+#include "platform/device/Settings.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -41,13 +42,14 @@ std::shared_ptr<AlertView> UpdateAlert::alertForAnswer(const KelvaroUpdateSoftwa
 
 void UpdateAlert::answerClickedButtonAtIndex(AlertView& alert, int index, const std::optional<std::string>& updateUrl) {
     if (!updateUrl || alert.buttonTitleAtIndex(index) != kUpdateButtonTitle) return;
-    // Only web addresses from the version answer are handed to the system. The
-    // address is unescaped, so it may hold blanks: only its scheme is checked.
+    // Only web addresses and the store's own pages from the version answer are
+    // handed to the system. The address is unescaped, so it may hold blanks:
+    // only its scheme is checked.
     std::string scheme = Text::lowercaseASCII(updateUrl->substr(0, updateUrl->find(':')));
-    if (scheme == "http" || scheme == "https") {
+    if (scheme == "http" || scheme == "https" || scheme == Settings::kStoreScheme) {
         Application::shared().openURL(*updateUrl);
     } else {
-        Log::logger()->warn("the update address is not a web address; not opened");
+        Log::logger()->warn("the update address is neither a web nor a store address; not opened");
     }
     alert.dismissWithClickedButtonIndexAnimated(index, false);
 }

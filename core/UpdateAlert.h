@@ -1,8 +1,8 @@
 // UpdateAlert: the alert that offers a newer client, shared by the launch's
 // version check and the About page's: its two forms (the release notes in a
 // text view over the alert, or a one-line message), "立即更新" as the emphasised
-// button, and what its answer does (only a web address is handed to the
-// system). Class operations for the main thread.
+// button, and what its answer does (only a web address or a store page is
+// handed to the system). Class operations for the main thread.
 #pragma once
 
 #include <memory>
@@ -29,8 +29,9 @@ public:
     // "检查更新" and "检查到新版本<version>，建议立即更新".
     static std::shared_ptr<platform::AlertView> alertForAnswer(const KelvaroUpdateSoftwareUrl& answer,
                                                                std::weak_ptr<platform::AlertViewDelegate> delegate);
-    // The delegate's button handler: "立即更新" opens the address (an http or
-    // https one only) and dismisses the alert; any other button does nothing.
+    // The delegate's button handler: "立即更新" opens the address (an http,
+    // https or store one only) and dismisses the alert; any other button does
+    // nothing.
     static void answerClickedButtonAtIndex(platform::AlertView& alert, int index,
                                            const std::optional<std::string>& updateUrl);
 };

@@ -54,9 +54,11 @@ TEST_F(KelvaroUtilityTest, SettingsFileReadsTrueWhenMissingOrDamagedAndFalseWith
     ASSERT_TRUE(PropertyList::write(settingsFile(), Value{{"other", true}}));
     EXPECT_FALSE(allow());
 
-    // A damaged file reads as a missing one.
-    ASSERT_TRUE(Files::writeAtomic(settingsFile(), "not a property list"));
-    EXPECT_TRUE(allow());
+    // A damaged file keeps the setting on, as a missing one does.
+    for (const char* damaged : {"not a property list", "bplist00\x01\x02", "<plist><array/></plist>"}) {
+        ASSERT_TRUE(Files::writeAtomic(settingsFile(), damaged));
+        EXPECT_TRUE(allow()) << damaged;
+    }
 }
 
 TEST_F(KelvaroUtilityTest, WritingASettingReplacesTheWholeFile) {
