@@ -42,7 +42,20 @@ void UIStillsWallViewController::viewDidLoad() {
 
 void UIStillsWallViewController::viewWillAppear(bool animated) {
     CommonViewController::viewWillAppear(animated);
-    if (tableView_) tableView_->setContentOffsetAnimated(lookingBigImageOldPoint_, false);
+    if (!tableView_) return;
+    fitTableToView();
+    tableView_->setContentOffsetAnimated(lookingBigImageOldPoint_, false);
+}
+
+void UIStillsWallViewController::viewDidAppear(bool animated) {
+    CommonViewController::viewDidAppear(animated);
+    fitTableToView();
+}
+
+// Views here do not resize their subviews: the table follows the view's size
+// (known once the navigation controller has placed the view) by hand.
+void UIStillsWallViewController::fitTableToView() {
+    if (tableView_ && tableView_->frame() != view()->bounds()) tableView_->setFrame(view()->bounds());
 }
 
 void UIStillsWallViewController::viewDidUnload() {

@@ -40,6 +40,7 @@ public:
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewDidUnload() override;
     bool shouldAutorotateToInterfaceOrientation(platform::InterfaceOrientation orientation) const override;
 
@@ -62,6 +63,8 @@ public:
     int backFromPhotoViewerIndex() const { return backFromPhotoViewerIndex_; }
 
 private:
+    void fitTableToView();
+
     std::weak_ptr<UIStillsWallViewDataSource> dataSource_;
     std::string mediaName_;
     std::shared_ptr<platform::TableView> tableView_;
