@@ -50,6 +50,9 @@ public:
     // Caches/WebImageThumbnails (the temporary folder when there is no
     // Caches folder), created when missing.
     static std::filesystem::path thumbnailsFolderPath();
+    // The thumbnail cache's key for the current address and target size:
+    // "thumbnail_W_H_" (whole points) and the whole address.
+    std::string thumbnailKey() const;
     // The file holding the thumbnail of the current address at the target size.
     std::filesystem::path thumbnailsFilePath() const;
     // Makes the thumbnail of `image`, shows it and stores it (a failed write
@@ -72,7 +75,6 @@ private:
     void imageArrived(const std::shared_ptr<platform::Image>& image);
     // The stored thumbnail when it decodes to the size made now.
     std::shared_ptr<platform::Image> storedThumbnail() const;
-    std::string thumbnailKey() const;
 
     bool isCached_ = false;
     std::string webImageURL_;
