@@ -17,7 +17,7 @@ class ConsoleFixture : public platform::test::UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
-        platform::Screen::setSize(platform::Size(320, 480), 2);
+        platform::Screen::setSize(platform::Size{320, 480}, 2);
         controller = std::make_shared<platform::ViewController>();
         window = std::make_shared<platform::Window>(platform::Rect(0, 0, 320, 480));
         window->setRootViewController(controller);
