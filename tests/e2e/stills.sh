@@ -85,4 +85,7 @@ read -r first missing < <("$probe" "$home/wall.png" 160 230 40 400 | tail -2 | p
 [ "$missing" = "222,217,209,255" ] || fail "the missing still shows $missing, not the placeholder"
 [ "$first" != "222,217,209,255" ] || fail "the first still shows no picture"
 [ "$("$probe" "$home/viewer.png" | head -1)" = "640x960" ] || fail "the viewer's screenshot does not decode"
+read -r photo black < <("$probe" "$home/viewer.png" 40 588 40 300 | tail -2 | paste -sd' ')
+[ "$black" = "0,0,0,255" ] || fail "the viewer is not black around the photo ($black)"
+[ "$photo" != "0,0,0,255" ] || fail "the viewer shows no photo"
 echo ok
