@@ -13,11 +13,17 @@ SearchResultItemCell::SearchResultItemCell(TableViewCellStyle style, std::string
     setSelectionStyle(TableViewCellSelectionStyle::None);
     setSelectedBackgroundView(nullptr);
     channelItemImgView_ = std::make_shared<SearchResultlItemImgView>(Rect(0, 0, 320, 121));
-    addSubview(channelItemImgView_);
     auto line = Image::named(kSeparatorImage);
     separator_ = std::make_shared<ImageView>(Rect(0, 121, bounds().width(), line ? line->size().height : 1));
     separator_->setImage(line);
     contentView()->addSubview(separator_);
+}
+
+void SearchResultItemCell::layoutSubviews() {
+    TableViewCell::layoutSubviews();
+    // The row view lies on the cell itself, over its content view; like the
+    // cell's own parts it joins the cell once the cell is laid out.
+    if (!channelItemImgView_->superview()) addSubview(channelItemImgView_);
 }
 
 void SearchResultItemCell::setCellByChannelItemsInRowWithDelegate(const Items& items, int row,

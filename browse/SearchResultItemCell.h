@@ -30,6 +30,7 @@ public:
                                                 const std::weak_ptr<ChannelItemImgViewProtocol>& delegate);
     // Ends the row view's highlight.
     void channelItemCancleSeleced();
+    void layoutSubviews() override;
 
     const std::shared_ptr<SearchResultlItemImgView>& channelItemImgView() const { return channelItemImgView_; }
 

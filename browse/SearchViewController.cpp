@@ -35,13 +35,18 @@ void SearchViewController::viewWillDisappear(bool animated) {
 // --- requests and answers
 
 void SearchViewController::getSearchResultsIndexOfPage(const std::string& keyword, int page) {
-    auto service = KelvaroService::defaultKelvaroService();
-    if (keyword.empty()) {
-        service->getTipResultsWithDelegate(std::string(), sharedAs<SearchViewController>());
-        return;
-    }
+    if (keyword.empty()) return sendTipRequest();
     searchKeyWord_ = keyword;
-    service->getSearchResultsPageSizeIndexOfPageWithDelegate(keyword, kPageSize, page, sharedAs<SearchViewController>());
+    sendSearchRequest(keyword, page);
+}
+
+void SearchViewController::sendSearchRequest(const std::string& keyword, int page) {
+    KelvaroService::defaultKelvaroService()->getSearchResultsPageSizeIndexOfPageWithDelegate(
+        keyword, kPageSize, page, sharedAs<SearchViewController>());
+}
+
+void SearchViewController::sendTipRequest() {
+    KelvaroService::defaultKelvaroService()->getTipResultsWithDelegate(std::string(), sharedAs<SearchViewController>());
 }
 
 void SearchViewController::loadMoreSearchResults() {

@@ -62,6 +62,10 @@ public:
     const std::string& searchKeyWord() const { return searchKeyWord_; }
 
 protected:
+    // Send the requests to the service.
+    virtual void sendSearchRequest(const std::string& keyword, int page);
+    virtual void sendTipRequest();
+
     void showNoResultState() override;
     void clearTileHighlights() override { cancleCellSelected(); }
     // The next page, then the search beacon for the page now shown.
