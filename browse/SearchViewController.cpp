@@ -90,7 +90,7 @@ void SearchViewController::hotwordClicked(const std::shared_ptr<Button>& button)
 void SearchViewController::showNoResultStatusUI() {
     auto root = view();
     if (noSearchResult_ && noSearchResult_->superview()) noSearchResult_->removeFromSuperview();
-    noSearchResult_ = NoSearchResultView::initWithFrameWithHotwordArr(root->frame(), hotwordArr_);
+    noSearchResult_ = NoSearchResultView::initWithFrameWithHotwordArr(root->bounds(), hotwordArr_);
     noSearchResult_->setDelegate(sharedAs<SearchViewController>());
     root->addSubview(noSearchResult_);
     refreshHeaderView()->setHidden(true);

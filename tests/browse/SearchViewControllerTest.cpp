@@ -182,7 +182,7 @@ TEST_F(SearchViewControllerTest, NoResultsShowTheHotWordsAndATappedWordSearchesA
     auto panel = search->noSearchResult();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->superview(), search->view());
-    EXPECT_EQ(panel->frame(), search->view()->frame());
+    EXPECT_EQ(panel->frame(), search->view()->bounds()) << "over the whole screen";
     EXPECT_EQ(panel->noResultLabel()->text(), "没有找到相关结果,试试下面热词吧");
     EXPECT_EQ(panel->noResultIconView()->frame(), Rect(16, 13, 22, 22));
     EXPECT_EQ(panel->noResultImgLine()->frame(), Rect(16, 46, 290, 2));
