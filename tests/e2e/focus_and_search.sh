@@ -42,7 +42,7 @@ screen "waited 2 s" | grep -q 'PageControl .* page=1/' || fail "the first dot is
 screen "waited 1.2 s" | grep -q 'PageControl .* page=3/' || fail "the third dot is not lit"
 detail=$(screen "waited 2.5 s")
 echo "$detail" | grep -q 'Button (5,7,[0-9.]*,30) "精选"' || fail "the tap did not open a detail page with a way back"
-echo "$detail" | grep -q 'Label .* "快乐大集合是' || fail "the detail page is not the third featured item's"
+echo "$detail" | grep -q 'Label .*快乐大集合是' || fail "the detail page is not the third featured item's"
 
 size=$("$probe" "$home/pager.png" | head -1) || fail "the pager's screenshot does not decode"
 [ "$size" = "640x960" ] || fail "the pager's screenshot is $size"
@@ -71,7 +71,10 @@ echo "$results" | grep -q 'TableView (0,0,320,416) content=320x854' || fail "not
 [ "$(echo "$results" | grep -c '^        SearchResultItemCell (0,[0-9]*,320,122)')" -ge 3 ] || fail "no result rows"
 echo "$results" | grep -q 'drew ".*赵文博.*" in (90,47,205,60) system 12' || fail "no row names the actor"
 echo "$results" | grep -q 'drew "([0-9]*人评价)"' || fail "no ratings drawn"
-screen "waited 2.5 s" | grep -q 'Label .* "红尘故事是\|Label .* "剧情"$' || fail "the result did not open its detail page"
+opened=$(screen "waited 2.5 s")
+echo "$opened" | grep -q 'Label .* "红尘故事"$' || fail "the result did not open a page titled with its name"
+echo "$opened" | grep -q 'Label .*红尘故事讲述了' || fail "the page opened is not the result's detail page"
+echo "$opened" | grep -q 'Button (5,7,[0-9.]*,30) "返回"' || fail "the detail page has no way back"
 
 # --- a search without results: the hot words, and one searched
 cat >"$home/script" <<SCRIPT
