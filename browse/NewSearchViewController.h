@@ -19,10 +19,6 @@ public:
     NewSearchViewController();
 
     void customNavBarItems() override;
-    void refreshUI() override { SearchViewController::refreshUI(); }
-    void hotwordClicked(const std::shared_ptr<platform::Button>& button) override {
-        SearchViewController::hotwordClicked(button);
-    }
     // Ends the highlight of every visible row.
     void cancleCellSelected() override;
 

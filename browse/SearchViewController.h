@@ -46,7 +46,7 @@ public:
 
     // --- the no-result panel
     // Searches the word of the tapped button; the panel goes away.
-    virtual void hotwordClicked(const std::shared_ptr<platform::Button>& button);
+    void hotwordClicked(const std::shared_ptr<platform::Button>& button);
     void showNoResultStatusUI();
     void hideNoResultStatusUI() override;
     // Ends the highlights of the visible results; nothing here.

@@ -270,6 +270,11 @@ TEST_F(SearchViewControllerTest, AFailedPageShowsTheAlertAndChangesNothing) {
     EXPECT_EQ(rows(), 20);
     EXPECT_EQ(search->currentPage(), 1);
     EXPECT_EQ(search->numTotal(), 45);
+    // A pull then only waits for the page that failed; it is not asked for again.
+    pullUp();
+    EXPECT_EQ(search->refreshHeaderView()->getState(), RefreshFooterStateLoading);
+    EXPECT_EQ(search->sent, (std::vector<std::string>{"长风#1", "长风#2"}));
+    EXPECT_EQ(rows(), 20);
 }
 
 TEST_F(SearchViewControllerTest, AKeywordWithAmpersandAndChineseReachesTheServiceAndTheBeaconAsOneValue) {
