@@ -2,8 +2,9 @@
 // run: six channels ("movie", "tv", "cartoon", "variety", "entertainments",
 // "sport") of 60 items each, with Chinese titles, people, plots, filter menus,
 // rank lists, search hits and tips, media details of every kind with their
-// episodes or issues, stills and comments, and one HLS item (playlist and
-// segments) for every playable movie, episode, issue and clip.
+// episodes or issues, stills (a middle and a large picture each; the third
+// still's pictures are missing from the server) and comments, and one HLS item
+// (playlist and segments) for every playable movie, episode, issue and clip.
 //
 // Ids: the items of a channel are numbered from its base (movie 10001, tv
 // 20001, cartoon 30001, variety 40001, entertainments 50001, sport 60001) up to
