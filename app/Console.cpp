@@ -133,6 +133,8 @@ std::optional<double> parseNumber(const std::string& text) {
     return value;
 }
 
+std::shared_ptr<View> gestureView(const std::string& target, Point& at, std::string& problem);
+
 // "TARGET DX DY": drags the scroll view that is the target (a text, #TAG or
 // the point X,Y) or holds it.
 void dragCommand(Console& c, const std::string& arguments, bool flick) {
@@ -145,15 +147,8 @@ void dragCommand(Console& c, const std::string& arguments, bool flick) {
     std::string target = trim(arguments.substr(0, middle));
     if (!dx || !dy || target.empty()) return c.say(std::string(name) + " needs a text, #TAG or X,Y and two distances");
     std::string problem;
-    std::shared_ptr<View> view;
-    if (auto point = parsePoint(target)) {
-        // The view the finger would go down on.
-        auto window = Application::shared().keyWindow();
-        view = window ? window->hitTest(*point) : nullptr;
-        if (!view) return c.say("nothing is at " + pointText(*point));
-    } else {
-        view = findTarget(target, problem);
-    }
+    Point at;
+    auto view = gestureView(target, at, problem);
     if (!view) return c.say(problem);
     // The nearest scroll view that moves that way (a photo's zoom view at 1x
     // leaves the swipe to the pages around it), else the nearest one.
