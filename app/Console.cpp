@@ -133,18 +133,22 @@ std::optional<double> parseNumber(const std::string& text) {
     return value;
 }
 
-// "TARGET DX DY": drags the scroll view that is the target or holds it.
+std::shared_ptr<View> gestureView(const std::string& target, Point& at, std::string& problem);
+
+// "TARGET DX DY": drags the scroll view that is the target (a text, #TAG or
+// the point X,Y) or holds it.
 void dragCommand(Console& c, const std::string& arguments, bool flick) {
     const char* name = flick ? "swipe" : "drag";
     size_t last = arguments.find_last_of(' ');
     size_t middle = last == std::string::npos ? std::string::npos : arguments.find_last_of(' ', last - 1);
-    if (middle == std::string::npos) return c.say(std::string(name) + " needs a text or #TAG and two distances");
+    if (middle == std::string::npos) return c.say(std::string(name) + " needs a text, #TAG or X,Y and two distances");
     auto dx = parseNumber(arguments.substr(middle + 1, last - middle - 1));
     auto dy = parseNumber(arguments.substr(last + 1));
     std::string target = trim(arguments.substr(0, middle));
-    if (!dx || !dy || target.empty()) return c.say(std::string(name) + " needs a text or #TAG and two distances");
+    if (!dx || !dy || target.empty()) return c.say(std::string(name) + " needs a text, #TAG or X,Y and two distances");
     std::string problem;
-    auto view = findTarget(target, problem);
+    Point at;
+    auto view = gestureView(target, at, problem);
     if (!view) return c.say(problem);
     // The nearest scroll view that moves that way (a photo's zoom view at 1x
     // leaves the swipe to the pages around it), else the nearest one.
@@ -323,9 +327,9 @@ void Console::addBuiltins() {
                    bar->pressSearchButton();
                    c.say("searched for \"" + bar->text() + "\"");
                });
-    addCommand("drag", "drag TEXT|#TAG DX DY", "drags the scroll view holding the view by DX, DY points and lets go",
+    addCommand("drag", "drag TEXT|#TAG|X,Y DX DY", "drags the scroll view holding the view by DX, DY points and lets go",
                [](Console& c, const std::string& arguments) { dragCommand(c, arguments, false); });
-    addCommand("swipe", "swipe TEXT|#TAG DX DY", "flicks the scroll view holding the view by DX, DY points (a page on when paging)",
+    addCommand("swipe", "swipe TEXT|#TAG|X,Y DX DY", "flicks the scroll view holding the view by DX, DY points (a page on when paging)",
                [](Console& c, const std::string& arguments) { dragCommand(c, arguments, true); });
     addCommand("fill", "fill FIELD TEXT", "fills the field named FIELD of the web page with TEXT",
                [](Console& c, const std::string& arguments) {

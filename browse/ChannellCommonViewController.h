@@ -78,7 +78,7 @@ public:
     // The image centred on the view (added once); the footer hidden.
     void showNoResultStatusImg();
     // The image removed when shown; the footer shown.
-    void hideNoResultStatusUI();
+    virtual void hideNoResultStatusUI();
     void reloadTableViewDataSource();
     // The footer just below the content, but never above y 410.
     void layoutOrvFrame();

@@ -441,14 +441,21 @@ Value DemoCatalogue::searchHit(const Item& item) const {
 Value DemoCatalogue::searchResults(const Query& query) const {
     const std::string key = queryText(query, "key");
     std::vector<const Item*> hits;
-    if (!key.empty()) {
-        // Only the media kinds with detail pages are searched.
-        const auto searched = items_.begin() + kEntertainments * kItemsPerChannel;
-        for (auto it = items_.begin(); it != searched; ++it)
-            if (it->name.find(key) != std::string::npos) hits.push_back(&*it);
-        if (hits.empty())
-            for (auto it = items_.begin(); it != searched; ++it)
-                if (fnv(key + "|" + it->mid) % 7 == 0) hits.push_back(&*it);
+    // Only the media kinds with detail pages are searched.
+    for (int channel = kMovie; !key.empty() && channel < kEntertainments; ++channel) {
+        const auto first = items_.begin() + channel * kItemsPerChannel;
+        if (key == kChannels[static_cast<size_t>(channel)].title) {
+            // The kind's name finds what its channel list shows.
+            for (auto it = first; it != first + kChannelListItems; ++it) hits.push_back(&*it);
+            continue;
+        }
+        for (auto it = first; it != first + kItemsPerChannel; ++it) {
+            const Value hit = searchHit(*it);
+            bool found = it->name.find(key) != std::string::npos;
+            for (const char* people : {"lactor", "compere"})
+                for (const Value& name : hit[people]) found = found || name.get<std::string>().find(key) != std::string::npos;
+            if (found) hits.push_back(&*it);
+        }
     }
     return envelope(page(hits, queryInt(query, "page", 1), queryInt(query, "pagesize", kDefaultPageSize), "lists", [this](const Item* item, size_t) { return searchHit(*item); }));
 }

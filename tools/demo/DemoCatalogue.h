@@ -63,9 +63,11 @@ public:
     std::optional<platform::Value> channelMenu(std::string_view type) const;
     // "mtype" (a channel type) and "rank" ("day", "week" or "all").
     std::optional<platform::Value> rankList(const Query& query) const;
-    // "key", "page", "pagesize": hits whose title holds the key; a key no title
-    // holds still finds a few items (as a fuzzy search would); an empty key
-    // finds nothing.
+    // "key", "page", "pagesize": the movies, tv series, cartoons and variety
+    // shows whose title or actors' or presenters' names hold the key; a
+    // kind's name ("电影") finds the first kChannelListItems of that kind; an
+    // empty key or one nothing holds finds nothing. So "长风" finds 6,
+    // "赵文博" (an actor) 7 and "电影" 45.
     platform::Value searchResults(const Query& query) const;
     // The titles that hold the text (at most 10); the hot words for an absent
     // or empty text.

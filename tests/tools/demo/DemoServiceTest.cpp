@@ -162,8 +162,20 @@ TEST_F(DemoServiceTest, CatalogueAddressesAnswerTheShapesTheParserReads) {
     expectTexts(at(hits, "lists"), {"mid", "mtype", "cname", "picture", "year", "karma", "director", "poster", "votenum"});
     EXPECT_TRUE(at(hit, "lactor").is_array());
     EXPECT_TRUE(at(hit, "oname").is_array());
-    EXPECT_GT(at(json("/search/?" + kClient + "&key=qwerty&page=1&pagesize=20"), "num"), 0) << "any key finds something";
-    EXPECT_EQ(at(json("/search/?" + kClient + "&key=&page=1&pagesize=20"), "num"), 0);
+    // Titles, actors and a kind's name find; anything else finds nothing.
+    struct Search {
+        const char* key;  // escaped
+        int num;
+        size_t lastPage;  // results on page 3
+    };
+    for (const Search& s : {Search{"%E9%95%BF%E9%A3%8E", 6, 0},        // 长风
+                            Search{"%E8%B5%B5%E6%96%87%E5%8D%9A", 7, 0},  // 赵文博, an actor
+                            Search{"%E7%94%B5%E5%BD%B1", 45, 5},          // 电影
+                            Search{"qwerty", 0, 0}, Search{"", 0, 0}}) {
+        SCOPED_TRACE(s.key);
+        EXPECT_EQ(at(json("/search/?" + kClient + "&key=" + s.key + "&page=1&pagesize=20"), "num"), s.num);
+        EXPECT_EQ(at(json("/search/?" + kClient + "&key=" + s.key + "&page=3&pagesize=20"), "lists").size(), s.lastPage);
+    }
 
     Value tips = json("/search/tip?" + kClient + "&key=%E9%95%BF");  // 长
     ASSERT_FALSE(tips.empty());
