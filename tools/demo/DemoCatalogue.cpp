@@ -490,16 +490,23 @@ std::optional<Value> DemoCatalogue::mediaDetail(std::string_view mid) const {
     d["mtype"] = info.detailKind;
     d["name"] = item.name;
     d["mediaid"] = item.mid;
-    d["karma"] = karmaText(item.karmaTenths);
+    // A few items carry the odd values a detail page must cope with: a whole
+    // rating, star counts of 0 and out of range, a poster that is not there.
+    d["karma"] = item.index % 7 == 3 ? std::to_string(item.karmaTenths / 10) : karmaText(item.karmaTenths);
     d["votenum"] = std::to_string(item.votes);
     d["rinfo"] = std::to_string(item.year) + "年 / " + region + " / " + cate;
-    d["stars"] = std::to_string(std::clamp((item.karmaTenths + 10) / 20, 1, 5));
-    d["picture"] = picture("poster", item);
+    d["stars"] = item.index == 5 ? "0" : item.index == 6 ? "6" : item.index == 7 ? "-1"
+                                       : std::to_string(std::clamp((item.karmaTenths + 10) / 20, 1, 5));
+    d["picture"] = item.index == 4 ? baseUrl_ + "/pic/missing_poster.png" : picture("poster", item);
     Value actors = Value::array(), hosts = Value::array(), directors = Value::array();
     if (item.channel == kVariety) {
-        for (unsigned k = 0; k < 2; ++k) hosts.push_back(person((item.seed >> 11) + k * 5));
-        d["plots"] = item.name + "是一档" + cate + "节目，由" + hosts[0].get<std::string>() + "与" +
-                     hosts[1].get<std::string>() + "主持，每期邀请嘉宾分享生活中的趣事。";
+        // Every fifth show names no presenter.
+        if (item.index % 5 != 4)
+            for (unsigned k = 0; k < 2; ++k) hosts.push_back(person((item.seed >> 11) + k * 5));
+        d["plots"] = item.name + "是一档" + cate + "节目" +
+                     (hosts.empty() ? std::string()
+                                    : "，由" + hosts[0].get<std::string>() + "与" + hosts[1].get<std::string>() + "主持") +
+                     "，每期邀请嘉宾分享生活中的趣事。";
         d["behind"] = "节目组走访了十几座城市，只为找到最有故事的普通人。";
     } else if (item.channel >= kEntertainments) {
         d["plots"] = item.name + "：" + cate + "精彩内容抢先看。";
@@ -573,7 +580,10 @@ std::optional<Value> DemoCatalogue::mediaDetail(std::string_view mid) const {
 std::optional<Value> DemoCatalogue::stills(const Query& query) const {
     const Item* item = findItem(queryText(query, "id"));
     if (!item) return std::nullopt;
-    std::vector<unsigned> variants(item->channel == kMovie ? 12 : item->channel == kTv ? 10 : 6);
+    // The first movies have 250 stills (three pages of 100), none and 20.
+    size_t count = item->channel == kMovie ? 12 : item->channel == kTv ? 10 : 6;
+    if (item->channel == kMovie && item->index < 3) count = std::array<size_t, 3>{250, 0, 20}[static_cast<size_t>(item->index)];
+    std::vector<unsigned> variants(count);
     for (size_t i = 0; i < variants.size(); ++i) variants[i] = static_cast<unsigned>(i);
     Value data = page(variants, queryInt(query, "page", 1), queryInt(query, "pagesize", 100), "content", [&](unsigned k, size_t) {
         Value s = Value::object();

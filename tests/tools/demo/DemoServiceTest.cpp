@@ -150,8 +150,10 @@ TEST_F(DemoServiceTest, CatalogueAddressesAnswerTheShapesTheParserReads) {
     for (const Value& t : tips) EXPECT_NE(t.get<std::string>().find("长"), std::string::npos);
     EXPECT_EQ(json("/search/tip?" + kClient).size(), 10u) << "hot words";
 
-    Value stills = json("/picture/?" + kClient + "&page=1&pagesize=100&pictype=still&id=10001");
-    EXPECT_EQ(at(stills, "num"), at(stills, "content").size());
+    // The first movie's 250 stills come in pages of 100.
+    Value stills = json("/picture/?" + kClient + "&page=3&pagesize=100&pictype=still&id=10001");
+    EXPECT_EQ(at(stills, "num"), 250);
+    EXPECT_EQ(at(stills, "content").size(), 50u);
     expectTexts(at(stills, "content"), {"middle_pic", "large_pic"});
 
     Value comments = json("/vote/?" + kClient + "&votetype=mediawonder&id=20001&page=2&pagesize=20");
