@@ -3,6 +3,7 @@
 
 #include "browse/HomePageViewController.h"
 #include "core/AppStoreReminderStandIn.h"
+#include "detail/MediaDetailViewController.h"
 #include "core/ChannelDataCache.h"
 #include "core/ConnectPushServerStandIn.h"
 #include "core/DownloadManagerStandIn.h"
@@ -13,6 +14,7 @@
 AppCollaborators AppCollaborators::standIns() {
     AppCollaborators c;
     c.downloadManager = std::make_shared<DownloadManagerStandIn>();
+    MediaDetailViewController::setDownloadManager(c.downloadManager);
     c.channelDataCache = ChannelDataCache::defaultChannelDataCache();
     c.stat = std::make_shared<KelvaroStatForwarder>();
     c.player = std::make_shared<KelvaroPlayerErrorCode>();

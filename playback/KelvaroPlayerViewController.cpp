@@ -56,11 +56,6 @@ float positionOf(const std::string& text) {
     return static_cast<float>(value);
 }
 
-std::string withMac(const std::string& address) {
-    const std::string mac = DeviceInfo::current().macAddress();
-    return address + (address.find('?') == std::string::npos ? "?mac=" : "&mac=") + mac;
-}
-
 float ms(double seconds) { return static_cast<float>(seconds * 1000.0); }
 
 }  // namespace
@@ -142,7 +137,7 @@ void KelvaroPlayerViewController::removeCoverDone() {
 void KelvaroPlayerViewController::playMovie(const std::string& address) {
     auto player = moviePlayer();
     if (closed_ || !player) return;
-    player->setContentURL(withMac(address));
+    player->setContentURL(KelvaroUtility::addressWithMac(address));
     initiatingPlayPosition_ = isLocalVideo_ ? getPlayLocalPositonTime() : getPlayPositonTime();
     if (!systemBelow5()) player->setInitialPlaybackTime(initiatingPlayPosition_);
     player->play();
