@@ -100,7 +100,6 @@ protected:
         page->updateDataAndUI(media);
         return page;
     }
-
 };
 
 TEST_F(MediaDetailTest, FromTheServiceTheCoverLiesOverThePageUntilTheRecordIsShownAndCached) {
