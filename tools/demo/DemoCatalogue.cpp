@@ -187,6 +187,8 @@ DemoCatalogue::DemoCatalogue(std::string baseUrl, std::filesystem::path videoFol
             item.index = i;
             item.mid = std::to_string(info.idBase + i + 1);
             item.name = std::string(info.firstWords[static_cast<size_t>(i % 10)]) + info.secondWords[static_cast<size_t>(i / 10)];
+            // A few names too long for a tile.
+            if (i % 20 == 9) item.name += "之完整典藏加长纪念版";
             item.seed = fnv(item.mid);
             item.year = kFirstYear + static_cast<int>((item.seed >> 8) % kYears);
             item.region = i % static_cast<int>(kRegions.size());
@@ -296,7 +298,8 @@ Value DemoCatalogue::tile(const Item& item) const {
     t["mid"] = item.mid;
     t["pic"] = picture("tile", item);
     t["name"] = item.name;
-    t["tinf"] = karmaText(item.karmaTenths) + "|高清";
+    // A whole score is shown without its point.
+    t["tinf"] = (item.karmaTenths % 10 == 0 ? std::to_string(item.karmaTenths / 10) : karmaText(item.karmaTenths)) + "|高清";
     std::string vinf;
     std::string purl, mpurl;
     switch (item.channel) {
@@ -307,9 +310,10 @@ Value DemoCatalogue::tile(const Item& item) const {
         default:
             // Clips play from the tile: some at their address, the others through their play link.
             vinf = "时长" + std::to_string(4 * kSegmentSeconds) + "秒";
+            // Some have both; the address is then played.
             if (item.index % 3 == 0)
                 purl = playlistAddress(hashId(item.mid), item.channel == kSport ? kByteRangePlaylistName : kPlaylistName);
-            else
+            if (item.index % 3 != 0 || item.index % 6 == 0)
                 mpurl = playLink(hashId(item.mid));
             break;
     }
@@ -332,6 +336,11 @@ std::optional<Value> DemoCatalogue::channelPage(const Query& query) const {
         if (!isAny(year) && year != std::to_string(item->year)) continue;
         matching.push_back(item);
     }
+    // An unfiltered list holds the first kChannelListItems of its order, so
+    // its last page is a partial one; the sport channel has no newest clips.
+    const bool filtered = !isAny(cate) || !isAny(region) || !isAny(year);
+    if (!filtered && matching.size() > static_cast<size_t>(kChannelListItems)) matching.resize(kChannelListItems);
+    if (channel == kSport && queryText(query, "order") == "nt") matching.clear();
     return envelope(page(matching, queryInt(query, "page", 1), queryInt(query, "pagesize", kDefaultPageSize), "lists",
                          [this](const Item* item, size_t) { return tile(*item); }));
 }
