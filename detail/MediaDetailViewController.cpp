@@ -3,6 +3,7 @@
 // return from the stills wall.
 #include "detail/MediaDetailViewController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -18,6 +19,7 @@
 #include "core/FilterCondition.h"
 #include "core/KelvaroStat.h"
 #include "core/KelvaroUtility.h"
+#include "browse/DownloadViewControllerStandIn.h"
 #include "detail/SeriesPickerViewControllerStandIn.h"
 #include "playback/KelvaroPlayerViewController.h"
 #include "platform/ui/AlertView.h"
@@ -144,6 +146,16 @@ void MediaDetailViewController::takeLayoutPieces() {
         downloadCountCell_->setFrame(Rect(Point{}, downloadCountContent_->frame().size));
         downloadCountCell_->setSelectionStyle(TableViewCellSelectionStyle::None);
         downloadCountCell_->contentView()->addSubview(downloadCountContent_);
+    }
+    // The banner's one control opens the download list.
+    if (downloadCheckButton_) {
+        std::weak_ptr<MediaDetailViewController> weak = sharedAs<MediaDetailViewController>();
+        downloadCheckButton_->addTargetActionForControlEvents(
+            std::weak_ptr<const void>(weak),
+            [weak](const std::shared_ptr<Control>&) {
+                if (auto self = weak.lock()) self->openDownloadManger();
+            },
+            ControlEventTouchUpInside);
     }
     if (coverImage_) coverImage_->removeFromSuperview();
 }
@@ -322,7 +334,7 @@ void MediaDetailViewController::rebuildTempDataArray() {
 void MediaDetailViewController::dynamicSetBottom() {
     if (posterHUD_) posterHUD_->hide(true);
     reloadUnlessOverlay();
-    // The download banner's refresh joins here with the download actions.
+    refreshViewForDownload(false);
 }
 
 void MediaDetailViewController::reloadUnlessOverlay() {
@@ -487,32 +499,77 @@ void MediaDetailViewController::refreshViewForDownload(bool justAdded) {
         return;
     }
     headOffSet_ = 50;
-    const auto list = manager->mediaWrapList();
-    const auto at = std::find(list.begin(), list.end(), task);
-    if (downloadInfolabel_)
-        downloadInfolabel_->setText("第" + std::to_string(at - list.begin() + 1) + "个下载任务添加成功!");
+    if (downloadInfolabel_) downloadInfolabel_->setText(bannerText(*manager, task));
     if (downloadCountCell_ && commentTableView_) {
         downloadCountCell_->setFrame({0, 0, 320, 50});
         downloadCountCell_->removeFromSuperview();
+        setSubViewsFrame(true);
         commentTableView_->setTableHeaderView(downloadCountCell_);
     }
     if (!commentTableView_) return;
     if (justAdded) {
+        downloadCheckCancelControls();
         const Point offset = commentTableView_->contentOffset();
         pointBeforeSetDownloadHeader_ = offset.y > headOffSet_ ? offset : Point{0, headOffSet_};
         commentTableView_->setContentOffset({0, 0});
-        std::weak_ptr<MediaDetailViewController> weak = sharedAs<MediaDetailViewController>();
-        downloadCheckTimer_ = RunLoop::main().after(2.0, [weak] {
-            if (auto s = weak.lock(); s && s->commentTableView_) s->commentTableView_->setContentOffset(s->pointBeforeSetDownloadHeader_);
-        });
     } else {
         commentTableView_->setContentOffset({0, headOffSet_});
     }
 }
 
+std::string MediaDetailViewController::bannerText(const DownloadManagerPort& manager,
+                                                  const std::shared_ptr<DownloadMediaWrap>& task) {
+    const auto list = manager.mediaWrapList();
+    const auto at = std::find(list.begin(), list.end(), task);
+    return "第" + std::to_string(at - list.begin() + 1) + "个下载任务添加成功!";
+}
+
+void MediaDetailViewController::downloadCheckCancelControls() {
+    std::weak_ptr<MediaDetailViewController> weak = sharedAs<MediaDetailViewController>();
+    downloadCheckTimer_ = RunLoop::main().after(2.0, [weak] {
+        if (auto self = weak.lock()) self->handleControlsTimer();
+    });
+}
+
+void MediaDetailViewController::handleControlsTimer() {
+    if (commentTableView_) commentTableView_->setContentOffset(pointBeforeSetDownloadHeader_);
+}
+
+void MediaDetailViewController::setSubViewsFrame(bool down) {
+    for (const auto& subview : view()->subviews()) {
+        Rect frame = subview->frame();
+        subview->setFrame({frame.x(), frame.y() + (down ? headOffSet_ : -headOffSet_), frame.width(), frame.height()});
+    }
+    if (down) return;
+    headOffSet_ = 0;
+    if (commentTableView_) commentTableView_->setContentOffset({0, 0});
+}
+
 void MediaDetailViewController::updateDownloadCountCell() {
-    // Shows or removes the download banner for the shown movie's task.
+    auto movie = std::dynamic_pointer_cast<KelvaroMediaMovie>(mediaDetail_);
+    auto manager = downloadManager().lock();
+    if (downloadCountCell_ && isMovie(mediaDetail_) && movie) {
+        auto task = manager ? manager->getMediaObjFromWrapList(movie->hashid().value_or("")) : nullptr;
+        if (task) {
+            if (downloadInfolabel_) downloadInfolabel_->setText(bannerText(*manager, task));
+        } else {
+            downloadCountCell_->removeFromSuperview();
+            if (commentTableView_) commentTableView_->setTableHeaderView(nullptr);
+            showRightNavgationButtons();
+            setSubViewsFrame(false);
+        }
+    }
     reloadUnlessOverlay();
+}
+
+void MediaDetailViewController::openDownloadManger() {
+    auto list = std::make_shared<DownloadViewControllerStandIn>();
+    list->setLeftTitle("返回");
+    list->setTitle("下载管理");
+    auto manager = downloadManager().lock();
+    if (manager) list->setDownloadRecoders(manager->mediaWrapList());
+    if (auto navigation = navigationController()) navigation->pushViewControllerAnimated(list, true);
+    if (manager) manager->SetNewTaskCountValue(0);
 }
 
 void MediaDetailViewController::backToChannelView() {

@@ -49,6 +49,7 @@ class TextView;
 }  // namespace platform
 class CommentListViewControllerStandIn;
 class DownloadManagerPort;
+class DownloadMediaWrap;
 class MediaInfo;
 class KelvaroComment;
 class KelvaroMediaCommon;
@@ -119,8 +120,15 @@ public:
     void updateDownloadCountCell();
     // Pushes the episode picker for the record (to download, or to watch).
     void pushSeriesPicker(bool download);
-    // Shows the banner with the movie's place in the task list.
+    // Shows the banner with the movie's place in the task list: right after
+    // an add scrolled into sight for 2 s, otherwise just above the visible part.
     void refreshViewForDownload(bool justAdded);
+    void downloadCheckCancelControls();
+    void handleControlsTimer();
+    // Moves the page's subviews down (or back up) by the banner's height.
+    void setSubViewsFrame(bool down);
+    // The download list, opened from the banner's button.
+    void openDownloadManger();
     // The download manager the page hands its downloads to (one for the app).
     static void setDownloadManager(std::weak_ptr<DownloadManagerPort> manager);
     const std::shared_ptr<MediaInfo>& mInfo() const { return mInfo_; }
@@ -283,6 +291,8 @@ private:
     std::shared_ptr<platform::Label> downloadInfolabel_;
     std::shared_ptr<platform::Button> downloadCheckButton_;
     double headOffSet_ = 0;
+    static std::string bannerText(const DownloadManagerPort& manager, const std::shared_ptr<DownloadMediaWrap>& task);
+
     std::shared_ptr<MediaInfo> mInfo_;
     platform::Timer downloadCheckTimer_;
 
