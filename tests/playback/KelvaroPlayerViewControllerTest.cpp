@@ -160,6 +160,8 @@ TEST_F(KelvaroPlayerViewControllerTest, APlayLinkPlayResolvesDecodesSendsItsBeac
     EXPECT_EQ(AudioSession::sharedInstance().category(), AudioSession::kCategoryPlayback);
     EXPECT_TRUE(AudioSession::sharedInstance().isActive());
 
+    // The first-buffer beacon leaves at the first full buffer.
+    ASSERT_TRUE(waitFor([&] { return beacons() == std::vector<std::string>{"fbuffer"}; }));
     clock->advance(1.0);
     ASSERT_TRUE(player()->currentImage()) << "frames are decoded";
     playOn();
