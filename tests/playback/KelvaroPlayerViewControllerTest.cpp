@@ -17,6 +17,7 @@
 #include "core/LocalPlayPositionPort.h"
 #include "playback/BackToChannelViewDelegate.h"
 #include "playback/KelvaroPlayerViewController.h"
+#include "platform/device/DeviceInfo.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/AudioSession.h"
 #include "platform/media/MoviePlayerController.h"
@@ -281,6 +282,65 @@ TEST_F(KelvaroPlayerViewControllerTest, ThePlayerOffersTheRatingAfterMoreThan240
         EXPECT_EQ(shown[0]->buttonTitleAtIndex(2), "不再提示");
         EXPECT_EQ(shown[0]->delegate(), std::static_pointer_cast<AlertViewDelegate>(reminder));
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KelvaroPlayerViewControllerTest, AStallShowsTheOverlayAndItsEndSendsTheStallBeacon) {
+    TestMovie longer = TestMovie::serve(origin, "stall", 6);
+    origin.setFault(longer.prefix + "seg4.ts", {.delaySeconds = MoviePlayerController::kManualClockWaitSeconds + 1.5});
+    present(PlayingContentTypeQuickPlay);
+    screen->setCurrentHashID(std::nullopt);
+    screen->playMovie(longer.playlistURL);
+    EXPECT_TRUE(screen->isCheckingPlayableDuration()) << "a quick play watches what is buffered";
+    ASSERT_TRUE(waitFor([&] { return playing(); }));
+    clock->advance(4.0);
+    EXPECT_TRUE(screen->isBuffering());
+    EXPECT_TRUE(screen->showingHud());
+    ASSERT_TRUE(waitFor([&] { return playing(); }));
+    EXPECT_FALSE(screen->isBuffering());
+    ASSERT_TRUE(waitFor([&] { return beacons().size() == 2; }));
+    EXPECT_EQ(beacons(), (std::vector<std::string>{"fbuffer", "stuck"}));
+    EXPECT_EQ(beaconValue("stuck", "ok"), "0");
+    EXPECT_EQ(beaconValue("stuck", "ih"), "") << "a quick play has no hash id";
+    EXPECT_EQ(storedPosition(), "(none)") << "nor a history row";
+}
+
+TEST_F(KelvaroPlayerViewControllerTest, StartedBeforeItIsPresentedAResumingPlaySaysSoInTheWideOverlay) {
+    HistorySqliteOperation::SaveHistory(std::make_shared<HistoryData>(HistoryData{"10001", "长风往事", kHash, "", "", "2.000000", ""}));
+    screen = std::make_shared<KelvaroPlayerViewController>(PlayingContentTypeSeries, opener);
+    screen->setCurrentHashID(std::string(kHash));
+    screen->playMovie(movie.playlistURL);
+    ASSERT_TRUE(home->presentModalViewControllerAnimated(screen, false));
+    ASSERT_TRUE(screen->progressHUD());
+    EXPECT_EQ(screen->progressHUD()->labelText(), KelvaroPlayerViewController::kJumpToLastPositionText);
+    EXPECT_EQ(screen->progressHUD()->bounds().size, (Size{260, 130}));
+}
+
+TEST_F(KelvaroPlayerViewControllerTest, BelowSystem5TheResumeIsASeekAndTheFirstFinishOnlyStopsThePlayer) {
+    DeviceInfo device = DeviceInfo::current();
+    device.setSystemVersion("4.3");
+    DeviceInfo::setCurrent(device);
+    TestMovie longer = TestMovie::serve(origin, "long", 10, 10);
+    HistorySqliteOperation::SaveHistory(std::make_shared<HistoryData>(HistoryData{"10001", "长风往事", kHash, "", "", "30.000000", ""}));
+    present();
+    screen->playMovie(longer.playlistURL);
+    EXPECT_DOUBLE_EQ(player()->initialPlaybackTime(), 0.0) << "no initial time below 5.0";
+    ASSERT_TRUE(waitFor([&] { return playing(); }));
+    ASSERT_TRUE(player()->currentFrameTime());
+    EXPECT_NEAR(*player()->currentFrameTime(), 30.0, 0.05) << "moved there once the media types were known";
+    clock->advance(5.0);
+
+    // Entering the background stops the play; the screen's own finish is held
+    // once, then the finish proper runs and the position is kept.
+    NotificationCenter::defaultCenter().post(AppDelegate::kEnterBackgroundNotification);
+    EXPECT_FALSE(closed()) << "the first finish only stops the player";
+    RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(closed());
+    EXPECT_TRUE(alerts().empty());
+    EXPECT_EQ(storedPosition(), "35.000000");
 }
 
 }  // namespace
