@@ -74,6 +74,7 @@ class DetailWatchAndDownloadTest : public DetailWorld {
 protected:
     void SetUp() override {
         DetailWorld::SetUp();
+        sendBeaconsToOrigin();
         MediaDetailViewController::setDownloadManager(downloads);
     }
     void TearDown() override {
@@ -100,6 +101,12 @@ protected:
     }
     void serveDownloadItem() {
         origin.serveJSON("/durl/", R"({"return":"succ","urls":["http://cdn/h1/index.m3u8"],"attr":{"name":"长风往事","size":2048}})");
+    }
+    // The "type" of each media-category beacon received.
+    std::vector<std::string> categoryBeacons() const {
+        std::vector<std::string> types;
+        for (const auto& r : origin.requestsFor("/ecom_mobile/ubmediacategory")) types.push_back(r.queryValue("type").value_or(""));
+        return types;
     }
     std::vector<std::shared_ptr<AlertView>> alerts() const {
         std::vector<std::shared_ptr<AlertView>> out;
@@ -129,6 +136,7 @@ TEST_F(DetailWatchAndDownloadTest, AMoviePlaysAtOnceEveryOtherKindPushesTheEpiso
             EXPECT_EQ(player->thePlayingContentType(), PlayingContentTypeSingle);
             EXPECT_EQ(player->backToChannelViewDelegate().get(), static_cast<BackToChannelViewDelegate*>(page.get()));
             player->showStatusBarAndDismiss();
+            EXPECT_TRUE(waitFor([&] { return categoryBeacons() == std::vector<std::string>{"1"}; }));
         } else {
             auto picker = std::dynamic_pointer_cast<SeriesPickerViewControllerStandIn>(navigation->topViewController());
             ASSERT_TRUE(picker);
@@ -156,6 +164,7 @@ TEST_F(DetailWatchAndDownloadTest, DownloadBuildsTheMediaInfoFieldForFieldOrRefu
     EXPECT_EQ(info.downloadUrl(), "http://cdn/h1/index.m3u8");
     EXPECT_FALSE(info.taskId());
     EXPECT_EQ(downloads->newTaskCount(), 1);
+    EXPECT_TRUE(waitFor([&] { return categoryBeacons() == std::vector<std::string>{"2"}; }));
 
     origin.serveJSON("/durl/", R"({"return":"succ","urls":["http://cdn/h1/index.m3u8"]})");  // no size: -1
     page->downloadVideo(nullptr);
