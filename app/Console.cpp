@@ -348,6 +348,21 @@ void Console::addBuiltins() {
                    NetworkMonitor::setSimulatedStatus(status);
                    c.say("network is " + arg);
                });
+    addCommand("rotate", "rotate portrait|left|right", "turns the device",
+               [](Console& c, const std::string& arg) {
+                   InterfaceOrientation orientation;
+                   if (arg == "portrait") {
+                       orientation = InterfaceOrientation::Portrait;
+                   } else if (arg == "left") {
+                       orientation = InterfaceOrientation::LandscapeLeft;
+                   } else if (arg == "right") {
+                       orientation = InterfaceOrientation::LandscapeRight;
+                   } else {
+                       return c.say("rotate takes portrait, left or right");
+                   }
+                   c.say(Application::shared().rotateDevice(orientation) ? "the device is turned " + arg
+                                                                        : "the device is already turned " + arg);
+               });
     addCommand("home", "home", "presses the home button (the app goes to the background)",
                [](Console& c, const std::string&) {
                    c.say(Application::shared().pressHome() ? "the app is in the background"

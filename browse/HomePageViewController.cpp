@@ -177,6 +177,11 @@ void HomePageViewController::openChannel(const std::string& title, const std::st
     if (auto app = AppDelegate::defaultAppDelegate()) app->setChannelVC(channel);
 }
 
+void HomePageViewController::back(const std::shared_ptr<Control>& sender) {
+    if (auto app = AppDelegate::defaultAppDelegate()) app->setChannelVC(nullptr);
+    CommonViewController::back(sender);
+}
+
 void HomePageViewController::openFocus() {
     writeFocusRecordToFileFilepath(focusList_, focusItemRecordPath_);
     showFocusItemBadge(0);

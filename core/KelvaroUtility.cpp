@@ -140,10 +140,11 @@ int KelvaroUtility::getNetWorkStatus() {
 }
 
 bool KelvaroUtility::getplistdataWithkey(const std::string& fileName, const std::string& key) {
-    auto path = settingsPath(fileName);
-    if (!Files::exists(path)) return true;
-    auto dictionary = PropertyList::read(path);
-    const Value* entry = dictionary ? value::find(*dictionary, key) : nullptr;
+    // A file that cannot be read, or holds no dictionary, counts as missing:
+    // a damaged file must not turn a setting that defaults to on off.
+    auto dictionary = PropertyList::read(settingsPath(fileName));
+    if (!dictionary || !dictionary->is_object()) return true;
+    const Value* entry = value::find(*dictionary, key);
     return entry && boolValue(*entry);
 }
 

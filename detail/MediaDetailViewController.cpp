@@ -9,32 +9,31 @@
 
 #include "Service/KelvaroComment.h"
 #include "Service/KelvaroComments.h"
-#include "Service/KelvaroMediaCommon.h"
-#include "Service/KelvaroService.h"
-#include "core/ChannelDataCache.h"
 #include "Service/KelvaroDownloadItem.h"
+#include "Service/KelvaroMediaCommon.h"
 #include "Service/KelvaroMediaMovie.h"
+#include "Service/KelvaroService.h"
 #include "Service/MediaInfo.h"
+#include "browse/DownloadViewControllerStandIn.h"
+#include "core/ChannelDataCache.h"
 #include "core/DownloadManagerPort.h"
 #include "core/FilterCondition.h"
 #include "core/KelvaroStat.h"
 #include "core/KelvaroUtility.h"
-#include "browse/DownloadViewControllerStandIn.h"
-#include "detail/SeriesPickerViewControllerStandIn.h"
-#include "playback/KelvaroPlayerViewController.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/BarButtonItem.h"
-#include "detail/CommentCellStandIn.h"
-#include "detail/CommentListViewControllerStandIn.h"
+#include "detail/CommentCell.h"
+#include "detail/CommentListViewController.h"
 #include "detail/DetailLook.h"
-#include "detail/PlotAndFeatureCellStandIn.h"
+#include "detail/PlotAndFeatureCell.h"
+#include "detail/SeriesPickerViewControllerStandIn.h"
 #include "detail/UISliderImageViewStandIn.h"
 #include "detail/UIStillsWallViewControllerStandIn.h"
 #include "detail/commentcellheader.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/foundation/VersionCompare.h"
 #include "platform/image/Image.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -45,6 +44,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextView.h"
+#include "playback/KelvaroPlayerViewController.h"
 
 using namespace platform;
 
@@ -773,9 +773,9 @@ std::shared_ptr<TableViewCell> MediaDetailViewController::addSpotToTableView(
     TableView& table, const std::shared_ptr<ImageView>& background, const char* identifier, const char* title,
     double bgHeight, double spotHeight, size_t index) {
     background->setFrame(Rect(0, 0, 300, bgHeight));
-    auto cell = std::dynamic_pointer_cast<PlotAndFeatureCellStandIn>(table.dequeueReusableCellWithIdentifier(identifier));
+    auto cell = std::dynamic_pointer_cast<PlotAndFeatureCell>(table.dequeueReusableCellWithIdentifier(identifier));
     if (!cell) {
-        cell = std::make_shared<PlotAndFeatureCellStandIn>(identifier);
+        cell = std::make_shared<PlotAndFeatureCell>(TableViewCellStyle::Default, identifier);
         cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     }
     // A reused row drops the background it was given before.
@@ -785,14 +785,14 @@ std::shared_ptr<TableViewCell> MediaDetailViewController::addSpotToTableView(
     background->setTag(kSectionBackgroundTag);
     cell->contentView()->insertSubviewAtIndex(background, 0);
     cell->setTempDataArray(tempDataArray_);
-    cell->loadViewWithSpotHeightWithArrayIndex(title, spotHeight, index);
+    cell->loadViewWithSpotHeightWithArrayIndex(title, static_cast<int>(spotHeight), index);
     return cell;
 }
 
 std::shared_ptr<TableViewCell> MediaDetailViewController::addCommentToTableView(TableView& table,
                                                                                const IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<CommentCellStandIn>(table.dequeueReusableCellWithIdentifier("CommentListCell"));
-    if (!cell) cell = std::make_shared<CommentCellStandIn>("CommentListCell");
+    auto cell = std::dynamic_pointer_cast<CommentCell>(table.dequeueReusableCellWithIdentifier("CommentListCell"));
+    if (!cell) cell = std::make_shared<CommentCell>(TableViewCellStyle::Default, "CommentListCell");
     if (indexPath.row >= 0 && indexPath.row < static_cast<int>(dataSource_.size()) && dataSource_[indexPath.row]) {
         cell->loadview(*dataSource_[indexPath.row]);
     }
@@ -882,7 +882,7 @@ void MediaDetailViewController::toggleOverlay(Overlay which) {
     Rect opened;
     if (which == Overlay::Comments) {
         if (!commentListViewController_) {
-            commentListViewController_ = std::make_shared<CommentListViewControllerStandIn>();
+            commentListViewController_ = std::make_shared<CommentListViewController>();
             if (mediaDetail_ && mediaDetail_->mid()) {
                 commentListViewController_->loadCommentsByMediaIdPageSizeIndexOfPage(*mediaDetail_->mid(), 10, 1);
             }

@@ -47,7 +47,7 @@ class TableView;
 class TableViewCell;
 class TextView;
 }  // namespace platform
-class CommentListViewControllerStandIn;
+class CommentListViewController;
 class DownloadManagerPort;
 class DownloadMediaWrap;
 class MediaInfo;
@@ -209,7 +209,7 @@ public:
     const std::shared_ptr<platform::TextView>& spotTextView() const { return spotTextView_; }
     const std::shared_ptr<platform::TextView>& featureTextView() const { return featureTextView_; }
     const std::shared_ptr<platform::View>& naviVew() const { return naviVew_; }
-    const std::shared_ptr<CommentListViewControllerStandIn>& commentListViewController() const {
+    const std::shared_ptr<CommentListViewController>& commentListViewController() const {
         return commentListViewController_;
     }
     const std::shared_ptr<UISliderImageViewStandIn>& sliderImageView() const { return sliderImageView_; }
@@ -250,7 +250,7 @@ private:
     void takeLayoutPieces();
 
     std::shared_ptr<platform::Label> stillsNumberLabel_;
-    std::shared_ptr<CommentListViewControllerStandIn> commentListViewController_;
+    std::shared_ptr<CommentListViewController> commentListViewController_;
     bool isChange_ = true;
     std::shared_ptr<platform::TextView> spotTextView_;
     std::shared_ptr<platform::TextView> featureTextView_;

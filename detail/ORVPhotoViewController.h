@@ -48,7 +48,7 @@ public:
     void willAnimateRotationToInterfaceOrientation(platform::InterfaceOrientation orientation);
     void didRotateFromInterfaceOrientation(platform::InterfaceOrientation from);
 
-    void back(const std::shared_ptr<platform::Control>& sender);
+    void back(const std::shared_ptr<platform::Control>& sender) override;
     int currentPhotoIndex() const { return pageIndex_; }
     int centerPhotoIndex() const;
     void moveToPhotoAtIndexAnimated(int index, bool animated);

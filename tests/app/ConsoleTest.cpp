@@ -37,7 +37,7 @@ class ConsoleTest : public test::UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
-        Screen::setSize(Size(320, 480), 2);
+        Screen::setSize(Size{320, 480}, 2);
         controller = std::make_shared<ViewController>();
         window = std::make_shared<Window>(Rect(0, 0, 320, 480));
         window->setRootViewController(controller);
@@ -66,7 +66,7 @@ TEST_F(ConsoleTest, TapFindsATextTheViewDrewAndTapsWhereItIs) {
     EXPECT_EQ(run("tap 长风传奇"), "tapped View drawing \"长风传奇\" at (" + std::to_string(int(origin.x + 66)) + "," +
                                       std::to_string(int(origin.y + 101)) + ")");
     ASSERT_TRUE(tile->touchedAt);
-    EXPECT_EQ(*tile->touchedAt, Point(66, 101));  // the middle of the name's rectangle
+    EXPECT_EQ(*tile->touchedAt, (Point{66, 101}));  // the middle of the name's rectangle
 
     tile->touchedAt.reset();
     EXPECT_EQ(run("tap 8").rfind("tapped View drawing \"8\" at (", 0), 0u);
@@ -85,7 +85,7 @@ TEST_F(ConsoleTest, TapAtAPointTapsWhateverIsThere) {
     std::string x = std::to_string(int(inside.x)), y = std::to_string(int(inside.y));
     EXPECT_EQ(run("tap " + x + "," + y), "tapped (" + x + "," + y + ")");
     ASSERT_TRUE(tile->touchedAt);
-    EXPECT_EQ(*tile->touchedAt, Point(20, 30));
+    EXPECT_EQ(*tile->touchedAt, (Point{20, 30}));
     EXPECT_EQ(run("tap 500,900"), "nothing takes a tap at (500,900)");
 }
 

@@ -19,6 +19,8 @@
 #include "browse/HistoryViewControllerStandIn.h"
 #include "browse/HomePageViewController.h"
 #include "browse/NewSearchViewControllerStandIn.h"
+#include "core/AppCollaborators.h"
+#include "core/AppDelegate.h"
 #include "core/DownloadManagerPort.h"
 #include "platform/foundation/Files.h"
 #include "platform/ui/AlertView.h"
@@ -380,6 +382,19 @@ TEST_F(HomePageTest, EachButtonSendsItsBeaconAndOpensItsScreen) {
         }
         backToHome();
     }
+}
+
+TEST_F(HomePageTest, AChannelListIsTheAppsUntilTheHomePageGoesBack) {
+    auto app = std::make_shared<AppDelegate>(AppCollaborators::standIns());
+    Application::shared().setDelegate(app);
+    open();
+    tap(101);
+    ASSERT_NE(app->channelVC(), nullptr);
+    EXPECT_EQ(app->channelVC(), navigation->topViewController());
+    home->back(nullptr);
+    EXPECT_EQ(app->channelVC(), nullptr);
+    clock->advance(1.0);
+    EXPECT_EQ(navigation->topViewController(), home);
 }
 
 TEST_F(HomePageTest, DownloadBadgeFollowsTheUnfinishedCount) {

@@ -136,6 +136,20 @@ TEST_F(MediaDetailTest, FromTheServiceTheCoverLiesOverThePageUntilTheRecordIsSho
     EXPECT_EQ(page->dataSource()[1]->content(), "一般");
 }
 
+TEST_F(MediaDetailTest, APagePoppedBeforeItsAnswerStillCachesTheRecordAndIsReleasedAfter) {
+    origin.serveJSON("/media/", R"({"return":"succ","data":{"mtype":"tv","mediaid":"m2","name":"片","stars":"3"}})");
+    origin.serveJSON("/vote/", R"({"return":"succ","data":{"num":0,"pagenum":0,"content":[]}})");
+    origin.serveJSON("/picture/", R"({"return":"succ","data":{"num":0,"content":[]}})");
+    std::weak_ptr<MediaDetailViewController> watch = open("m2");
+    navigation->popViewControllerAnimated(false);
+    clock->advance(1.0);
+    ASSERT_FALSE(watch.expired());  // held by its running requests only
+    auto cache = ChannelDataCache::defaultChannelDataCache();
+    ASSERT_TRUE(waitFor([&] { return cache->isMediaDataCacheEffective("m2"); }));
+    ASSERT_TRUE(waitFor([&] { return watch.expired(); }));
+    EXPECT_EQ(cache->readMediaData("m2")->name(), "片");
+}
+
 TEST_F(MediaDetailTest, FromTheCacheTheHeaderShowsAtOnceAndThePreviewAndStillsAreStillAsked) {
     ChannelDataCache::defaultChannelDataCache()->setMediaDataCacheEffectiveWithMediaId(
         record<KelvaroMediaMovie>("movie"), "m1");

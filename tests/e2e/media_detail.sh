@@ -26,7 +26,7 @@ grep -q 'Label .* "花絮"$' "$detail" || fail "no behind-the-scenes row"
 
 scrolled=$(grep -l '^waited 1 s' "$home"/screen* | tail -1)
 grep -q 'Label (42,11,280,15) "([0-9]*条)"' "$scrolled" || fail "no comment total"
-[ "$(grep -c 'Label (20,4,260,16) "' "$scrolled")" -eq 2 ] || fail "not two preview comments"
+[ "$(grep -c 'Label (51,10,100,13) "' "$scrolled")" -eq 2 ] || fail "not two preview comments"
 grep -q 'image=D0_bottom2.png' "$scrolled" || fail "no bottom edge under the comments"
 
 back=$(grep -l '^tapped the back button' "$home"/screen*) || fail "back was not tapped"

@@ -67,6 +67,10 @@ constexpr std::array<const char*, 10> kCommentTexts = {
     "节奏有点慢，但结尾很感人。", "看了三遍了，每次都有新发现。", "比预想的好看，给个好评。",
     "故事一般，胜在轻松。",       "期待续集！",               "和家人一起看的，都很喜欢。",
     "经典之作，百看不厌。"};
+// Every seventh comment runs on over several lines.
+constexpr const char* kLongCommentTail =
+    "从开头的铺垫到中段的反转，每一个细节都经得起推敲，配角也各有光彩，"
+    "尤其是最后那场戏，安静却有力量，看完之后久久不能平静，真心推荐给喜欢慢慢品味故事的朋友。";
 constexpr std::array<const char*, 8> kNicknames = {"小鱼儿", "追剧达人", "夜猫子", "阿杰",
                                                    "糖糖",   "老陈",     "蓝天白云", "路人甲"};
 constexpr std::array<const char*, 2> kTvLanguages = {"国语", "粤语"};
@@ -607,7 +611,12 @@ std::optional<Value> DemoCatalogue::stills(const Query& query) const {
 std::optional<Value> DemoCatalogue::comments(const Query& query) const {
     const Item* item = findItem(queryText(query, "id"));
     if (!item) return std::nullopt;
-    std::vector<uint64_t> seeds(23 + item->seed % 40);
+    // The first movie has 35 comments and the second none, so the comment
+    // list's pages and its empty state can be tried.
+    size_t count = 23 + item->seed % 40;
+    if (item->channel == kMovie && item->index == 0) count = 35;
+    if (item->channel == kMovie && item->index == 1) count = 0;
+    std::vector<uint64_t> seeds(count);
     for (size_t i = 0; i < seeds.size(); ++i) seeds[i] = fnv(item->mid + "#" + std::to_string(i));
     return envelope(page(seeds, queryInt(query, "page", 1), queryInt(query, "pagesize", kDefaultPageSize), "content", [&](uint64_t seed, size_t i) {
         // Newest first: one comment every few hours back from the last.
@@ -615,7 +624,8 @@ std::optional<Value> DemoCatalogue::comments(const Query& query) const {
         const int day = 28 - hoursBack / 24 % 28;
         Value c = Value::object();
         c["ctime"] = "2012-06-" + twoDigits(day) + " " + twoDigits(23 - hoursBack % 24) + ":" + twoDigits(static_cast<int>(seed % 60));
-        c["content"] = kCommentTexts[seed % kCommentTexts.size()];
+        c["content"] = i % 7 == 3 ? std::string(kCommentTexts[seed % kCommentTexts.size()]) + kLongCommentTail
+                                  : kCommentTexts[seed % kCommentTexts.size()];
         c["uhpic"] = baseUrl_ + "/pic/" + DemoPictures::name("avatar", static_cast<unsigned>(seed >> 4));
         c["uname"] = std::string(kNicknames[(seed >> 8) % kNicknames.size()]) + std::to_string(seed % 1000);
         const int stars = 1 + static_cast<int>((seed >> 12) % 5);
