@@ -224,6 +224,9 @@ std::shared_ptr<const DemoVideo::Stream> DemoVideo::stream(const std::string& ke
     auto stream = load(folder, segments);
     if (!stream) {
         std::error_code ec;
+        // A folder is only ever renamed into place whole, so one that does
+        // not load lost files since: it is made again.
+        if (fs::exists(folder, ec)) fs::remove_all(folder, ec);
         fs::create_directories(folder.parent_path(), ec);
         std::ostringstream suffix;
         suffix << ".partial-" << ::getpid() << "-" << std::this_thread::get_id();
@@ -231,10 +234,9 @@ std::shared_ptr<const DemoVideo::Stream> DemoVideo::stream(const std::string& ke
         partial += suffix.str();
         fs::remove_all(partial, ec);
         std::string error;
-        if (encode(partial, format_, label, segments, seed, error)) {
-            fs::remove_all(folder, ec);
-            fs::rename(partial, folder, ec);  // another process may have put it there first
-        }
+        // Another process (a test running beside this one) may have put its
+        // copy there first; the rename then fails and that copy is read.
+        if (encode(partial, format_, label, segments, seed, error)) fs::rename(partial, folder, ec);
         fs::remove_all(partial, ec);
         stream = load(folder, segments);
     }
