@@ -16,6 +16,7 @@
 #include "platform/ui/ModalPanel.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Responder.h"
+#include "platform/ui/RotationGestureRecognizer.h"
 #include "platform/ui/ScreenDump.h"
 #include "platform/ui/ScreenRenderer.h"
 #include "platform/ui/ScrollView.h"
@@ -145,8 +146,18 @@ void dragCommand(Console& c, const std::string& arguments, bool flick) {
     std::string problem;
     auto view = findTarget(target, problem);
     if (!view) return c.say(problem);
-    std::shared_ptr<ScrollView> scroll;
-    for (auto v = view; v && !scroll; v = v->superview()) scroll = std::dynamic_pointer_cast<ScrollView>(v);
+    // The nearest scroll view that moves that way (a photo's zoom view at 1x
+    // leaves the swipe to the pages around it), else the nearest one.
+    std::shared_ptr<ScrollView> scroll, nearest;
+    for (auto v = view; v && !scroll; v = v->superview()) {
+        auto s = std::dynamic_pointer_cast<ScrollView>(v);
+        if (!s) continue;
+        if (!nearest) nearest = s;
+        const bool wider = s->contentSize().width > s->bounds().width();
+        const bool taller = s->contentSize().height > s->bounds().height();
+        if ((*dx != 0 && wider) || (*dy != 0 && taller)) scroll = s;
+    }
+    if (!scroll) scroll = nearest;
     if (!scroll) return c.say("\"" + target + "\" is not in a scroll view");
     std::string by = "(" + value::formatDouble(*dx) + "," + value::formatDouble(*dy) + ")";
     if (!scroll->dragBy(*dx, *dy, flick)) return c.say("the " + scroll->kind() + " does not scroll");
@@ -164,6 +175,40 @@ std::optional<Point> parsePoint(const std::string& text) {
 
 std::shared_ptr<WebView> frontWebView() {
     return std::dynamic_pointer_cast<WebView>(frontMost([](const View& v) { return dynamic_cast<const WebView*>(&v) != nullptr; }));
+}
+
+// The view a gesture is made on and where, in window coordinates: the view
+// hit at "X,Y", or the front-most view with the text or #TAG and its middle.
+std::shared_ptr<View> gestureView(const std::string& target, Point& at, std::string& problem) {
+    auto window = Application::shared().keyWindow();
+    if (!window) {
+        problem = "no window on the screen";
+        return nullptr;
+    }
+    if (auto point = parsePoint(target)) {
+        window->layoutIfNeeded();
+        at = *point;
+        auto view = window->hitTest(window->convertPointFromView(*point, nullptr));
+        if (!view) problem = "nothing is at " + pointText(*point);
+        return view;
+    }
+    auto view = findTarget(target, problem);
+    if (view) at = view->convertPointToView({view->bounds().midX(), view->bounds().midY()}, nullptr);
+    return view;
+}
+
+// "TARGET N1 N2 ...": the target and the numbers at the end of the line.
+std::string splitNumbers(const std::string& arguments, std::vector<double>& numbers) {
+    std::string rest = trim(arguments);
+    while (true) {
+        size_t space = rest.find_last_of(' ');
+        if (space == std::string::npos) break;
+        auto number = parseNumber(rest.substr(space + 1));
+        if (!number) break;
+        numbers.insert(numbers.begin(), *number);
+        rest = trim(rest.substr(0, space));
+    }
+    return rest;
 }
 
 }  // namespace
@@ -395,6 +440,54 @@ void Console::addBuiltins() {
         }
         c.say("waited " + value::formatDouble(seconds) + " s");
     });
+    addCommand("pinch", "pinch TEXT|#TAG|X,Y SCALE", "pinches the zooming scroll view at the target to SCALE and lets go",
+               [](Console& c, const std::string& arguments) {
+                   std::vector<double> numbers;
+                   std::string target = splitNumbers(arguments, numbers);
+                   if (target.empty() || numbers.size() != 1) return c.say("pinch needs a target and a scale");
+                   Point at;
+                   std::string problem;
+                   auto view = gestureView(target, at, problem);
+                   if (!view) return c.say(problem);
+                   for (auto v = view; v; v = v->superview()) {
+                       auto scroll = std::dynamic_pointer_cast<ScrollView>(v);
+                       if (scroll && scroll->pinchToScale(numbers[0])) {
+                           return c.say("pinched " + scroll->kind() + " to " + value::formatDouble(numbers[0]) +
+                                        ", zoom " + value::formatDouble(scroll->zoomScale()));
+                       }
+                   }
+                   c.say("nothing zooms at " + pointText(at));
+               });
+    addCommand("doubletap", "doubletap TEXT|#TAG|X,Y", "taps the target twice in quick succession",
+               [](Console& c, const std::string& target) {
+                   if (target.empty()) return c.say("doubletap needs a text, #TAG or X,Y");
+                   Point at;
+                   std::string problem;
+                   if (!gestureView(target, at, problem)) return c.say(problem);
+                   auto window = Application::shared().keyWindow();
+                   if (!window->tapAt(at) || !window->tapAt(at)) return c.say("nothing takes a tap at " + pointText(at));
+                   c.say("double-tapped " + pointText(at));
+               });
+    addCommand("turn", "turn TEXT|#TAG|X,Y RADIANS...", "turns two fingers on the target through the rotations and lifts them",
+               [](Console& c, const std::string& arguments) {
+                   std::vector<double> rotations;
+                   std::string target = splitNumbers(arguments, rotations);
+                   if (target.empty() || rotations.empty()) return c.say("turn needs a target and rotations in radians");
+                   Point at;
+                   std::string problem;
+                   auto view = gestureView(target, at, problem);
+                   if (!view) return c.say(problem);
+                   for (auto v = view; v; v = v->superview()) {
+                       for (const auto& recognizer : v->gestureRecognizers()) {
+                           auto rotation = std::dynamic_pointer_cast<RotationGestureRecognizer>(recognizer);
+                           if (!rotation || !rotation->isEnabled()) continue;
+                           rotation->turnThrough(rotations);
+                           return c.say("turned " + v->kind() + " through " + std::to_string(rotations.size()) +
+                                        " steps to " + value::formatDouble(rotations.back()));
+                       }
+                   }
+                   c.say("nothing turns at " + pointText(at));
+               });
     addCommand("dump", "dump", "prints the screen", [](Console&, const std::string&) {});
     addCommand("screenshot", "screenshot FILE.png", "writes the screen as a PNG picture", [](Console& c, const std::string& file) {
         if (file.empty()) return c.say("screenshot needs a file name");

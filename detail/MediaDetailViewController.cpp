@@ -25,8 +25,8 @@
 #include "detail/DetailLook.h"
 #include "detail/PlotAndFeatureCell.h"
 #include "detail/SeriesPickerViewControllerStandIn.h"
-#include "detail/UISliderImageViewStandIn.h"
-#include "detail/UIStillsWallViewControllerStandIn.h"
+#include "detail/UISliderImageView.h"
+#include "detail/UIStillsWallViewController.h"
 #include "detail/commentcellheader.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/foundation/VersionCompare.h"
@@ -746,15 +746,9 @@ std::shared_ptr<TableViewCell> MediaDetailViewController::addStillsEntranceToTab
         background->addSubview(title);
         stillsNumberLabel_ = greyLabel(Rect(42, 10, 200, 15), Font::systemFontOfSize(12));
         background->addSubview(stillsNumberLabel_);
-        sliderImageView_ = UISliderImageViewStandIn::initWithFrameItemSize(Rect(10, 34, 280, 59.5), Size{106, 59.5});
+        sliderImageView_ = UISliderImageView::initWithFrameAndItemImageSize(Rect(10, 34, 280, 59.5), Size{106, 59.5});
         sliderImageView_->setDelegate(sharedAs<MediaDetailViewController>());
         sliderImageView_->setDataSource(sharedAs<MediaDetailViewController>());
-        auto tap = std::make_shared<TapGestureRecognizer>();
-        std::weak_ptr<UISliderImageViewStandIn> strip = sliderImageView_;
-        tap->addTargetAction(std::weak_ptr<const void>(sliderImageView_), [strip](GestureRecognizer&) {
-            if (auto s = strip.lock()) s->handleTap();
-        });
-        sliderImageView_->addGestureRecognizer(tap);
         background->addSubview(sliderImageView_);
         // The strip and its tap sit in the background picture.
         background->setUserInteractionEnabled(true);
@@ -820,7 +814,7 @@ void MediaDetailViewController::tableViewDidSelectRowAtIndexPath(TableView&, con
 void MediaDetailViewController::handleTapInSliderImageView() {
     if (commentTableView_) commentTableViewOffset_ = commentTableView_->contentOffset();
     isLookedStills_ = true;
-    auto wall = UIStillsWallViewControllerStandIn::initWithMediaName(
+    auto wall = UIStillsWallViewController::initWithMediaName(
         mediaDetail_ ? mediaDetail_->name().value_or("") : std::string());
     wall->setDataSource(sharedAs<MediaDetailViewController>());
     wall->setLeftTitle("返回");

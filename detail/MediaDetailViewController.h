@@ -53,7 +53,7 @@ class DownloadMediaWrap;
 class MediaInfo;
 class KelvaroComment;
 class KelvaroMediaCommon;
-class UISliderImageViewStandIn;
+class UISliderImageView;
 
 class MediaDetailViewController : public CommonViewController,
                                   public MediaDetailProviderProtocol,
@@ -144,8 +144,8 @@ public:
     void alertViewClickedButtonAtIndex(platform::AlertView& alert, int index) override;
 
     // --- the strip, the wall
-    std::vector<std::string> littlePictures() override { return stillsSmallPictures_; }
     std::vector<std::string> smallPictures() override { return stillsSmallPictures_; }
+    std::vector<std::string> littlePictures() override { return stillsSmallPictures_; }
     std::vector<std::string> bigPictures() override { return stillsBigPictures_; }
     void handleTapInSliderImageView() override;
 
@@ -212,7 +212,7 @@ public:
     const std::shared_ptr<CommentListViewController>& commentListViewController() const {
         return commentListViewController_;
     }
-    const std::shared_ptr<UISliderImageViewStandIn>& sliderImageView() const { return sliderImageView_; }
+    const std::shared_ptr<UISliderImageView>& sliderImageView() const { return sliderImageView_; }
     // The progress overlays of the cover and of the poster.
     const std::shared_ptr<platform::ProgressHUD>& coverHUD() const { return coverHUD_; }
     const std::shared_ptr<platform::ProgressHUD>& posterHUD() const { return posterHUD_; }
@@ -283,7 +283,7 @@ private:
     std::shared_ptr<platform::TableView> commentTableView_;
     std::vector<std::shared_ptr<KelvaroComment>> dataSource_;
     int sectionNum_ = 0;
-    std::shared_ptr<UISliderImageViewStandIn> sliderImageView_;
+    std::shared_ptr<UISliderImageView> sliderImageView_;
     std::vector<std::string> stillsSmallPictures_;
     std::vector<std::string> stillsBigPictures_;
     int commentsTotalNum_ = -1;

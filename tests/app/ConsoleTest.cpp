@@ -12,7 +12,7 @@
 #include "platform/ui/Touch.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
-#include "tests/platform/ui/UiFixture.h"
+#include "tests/app/ConsoleFixture.h"
 
 using namespace platform;
 
@@ -33,31 +33,14 @@ public:
     std::optional<Point> touchedAt;
 };
 
-class ConsoleTest : public test::UiFixture {
+class ConsoleTest : public ConsoleFixture {
 protected:
     void SetUp() override {
-        UiFixture::SetUp();
-        Screen::setSize(Size{320, 480}, 2);
-        controller = std::make_shared<ViewController>();
-        window = std::make_shared<Window>(Rect(0, 0, 320, 480));
-        window->setRootViewController(controller);
-        window->makeKeyAndVisible();
+        ConsoleFixture::SetUp();
         tile = std::make_shared<NameTile>(Rect(10, 10, 148, 133));
         controller->view()->addSubview(tile);
     }
 
-    // The console's answer to one command (its first line).
-    std::string run(const std::string& command) {
-        out.str("");
-        console.execute(command);
-        std::string text = out.str();
-        return text.substr(0, text.find('\n'));
-    }
-
-    std::ostringstream out;
-    Console console{out};
-    std::shared_ptr<ViewController> controller;
-    std::shared_ptr<Window> window;
     std::shared_ptr<NameTile> tile;
 };
 

@@ -31,7 +31,7 @@ struct Screen : UICommonCellDelegate {
     int stillsTotalNum() const override { return -1; }
     std::shared_ptr<TableView> detailTableView() const override { return nullptr; }
     std::shared_ptr<TableViewCell> detailheaderCell() const override { return header; }
-    std::vector<std::string> littlePictures() override { return {}; }
+    std::vector<std::string> smallPictures() override { return {}; }
 };
 
 struct Selected : UICommonCell {

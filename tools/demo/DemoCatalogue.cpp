@@ -600,8 +600,9 @@ std::optional<Value> DemoCatalogue::stills(const Query& query) const {
     for (size_t i = 0; i < variants.size(); ++i) variants[i] = static_cast<unsigned>(i);
     Value data = page(variants, queryInt(query, "page", 1), queryInt(query, "pagesize", 100), "content", [&](unsigned k, size_t) {
         Value s = Value::object();
-        s["middle_pic"] = picture("still", *item, k);
-        s["large_pic"] = picture("photo", *item, k);
+        // The third still's pictures are gone from the server.
+        s["middle_pic"] = k == 2 ? baseUrl_ + "/pic/missing_still.png" : picture("still", *item, k);
+        s["large_pic"] = k == 2 ? baseUrl_ + "/pic/missing_photo.png" : picture("photo", *item, k);
         return s;
     });
     data.erase("pagenum");  // the stills answer carries the total and the pictures only

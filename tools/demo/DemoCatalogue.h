@@ -2,11 +2,13 @@
 // run: six channels ("movie", "tv", "cartoon", "variety", "entertainments",
 // "sport") of 60 items each, with Chinese titles, people, plots, filter menus,
 // rank lists, search hits and tips, media details of every kind with their
-// episodes or issues, stills and comments, and one HLS item (playlist and
-// segments of real video, see DemoVideo) for every playable movie, episode,
-// issue and clip. Two movies misbehave on purpose: the last but one's second
-// segment answers 404 (kBrokenMovieIndex) and the last one's segments come
-// slowly (kSlowMovieIndex). Sport clips play from a playlist of byte ranges.
+// episodes or issues, stills (a middle and a large picture each; the third
+// still's pictures are missing from the server) and comments, and one HLS item
+// (playlist and segments of real video, see DemoVideo) for every playable
+// movie, episode, issue and clip. Two movies misbehave on purpose: the last
+// but one's second segment answers 404 (kBrokenMovieIndex) and the last one's
+// segments come slowly (kSlowMovieIndex). Sport clips play from a playlist of
+// byte ranges.
 //
 // Ids: the items of a channel are numbered from its base (movie 10001, tv
 // 20001, cartoon 30001, variety 40001, entertainments 50001, sport 60001) up to
