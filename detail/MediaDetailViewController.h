@@ -23,13 +23,16 @@
 #include <vector>
 
 #include "Service/CommentProviderProtocol.h"
+#include "Service/DownloadProviderProtocol.h"
 #include "Service/MediaDetailProviderProtocol.h"
 #include "Service/MovieStillsProviderProtocol.h"
 #include "detail/UISliderImageViewDataSource.h"
+#include "playback/BackToChannelViewDelegate.h"
 #include "detail/UISliderImageViewDelegate.h"
 #include "detail/UIStillsWallViewDataSource.h"
 #include "platform/foundation/Geometry.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/AlertViewDelegate.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "ui/common/CommonViewController.h"
@@ -45,6 +48,9 @@ class TableViewCell;
 class TextView;
 }  // namespace platform
 class CommentListViewController;
+class DownloadManagerPort;
+class DownloadMediaWrap;
+class MediaInfo;
 class KelvaroComment;
 class KelvaroMediaCommon;
 class UISliderImageView;
@@ -53,6 +59,9 @@ class MediaDetailViewController : public CommonViewController,
                                   public MediaDetailProviderProtocol,
                                   public CommentProviderProtocol,
                                   public MovieStillsProviderProtocol,
+                                  public DownloadProviderProtocol,
+                                  public BackToChannelViewDelegate,
+                                  public platform::AlertViewDelegate,
                                   public UISliderImageViewDataSource,
                                   public UISliderImageViewDelegate,
                                   public UIStillsWallViewDataSource,
@@ -100,7 +109,7 @@ public:
     // After the poster loaded.
     void dynamicSetBottom();
     // Pops the page (the player's failure alert asks it).
-    void backToChannelView();
+    void backToChannelView() override;
 
     // The watch and download buttons' actions.
     void playSeries(const std::shared_ptr<platform::Control>& sender);
@@ -109,6 +118,30 @@ public:
     void showRightNavgationButtons();
     // The download banner's check on return from another screen.
     void updateDownloadCountCell();
+    // Pushes the episode picker for the record (to download, or to watch).
+    void pushSeriesPicker(bool download);
+    // Shows the banner with the movie's place in the task list: right after
+    // an add scrolled into sight for 2 s, otherwise just above the visible part.
+    void refreshViewForDownload(bool justAdded);
+    void downloadCheckCancelControls();
+    void handleControlsTimer();
+    // Moves the page's subviews down (or back up) by the banner's height.
+    void setSubViewsFrame(bool down);
+    // The download list, opened from the banner's button.
+    void openDownloadManger();
+    // The download manager the page hands its downloads to (one for the app).
+    static void setDownloadManager(std::weak_ptr<DownloadManagerPort> manager);
+    const std::shared_ptr<MediaInfo>& mInfo() const { return mInfo_; }
+    double headOffSet() const { return headOffSet_; }
+    static constexpr const char* kAddFailedMessage = "添加失败";
+    static constexpr const char* kWifiOnlyMessage = "正在使用3G网络，当前已设置为“只允许无线局域网下载”";
+    static constexpr const char* kCellularCostMessage = "正在使用3G网络，可能产生较大流量费用";
+
+    // --- the download item
+    void providerWillGetDownloadItem(ProviderBase& provider) override;
+    void providerDidGetDownloadItem(const std::shared_ptr<KelvaroDownloadItem>& item) override;
+    void providerFailGetDownloadItem(const platform::Error& error) override;
+    void alertViewClickedButtonAtIndex(platform::AlertView& alert, int index) override;
 
     // --- the strip, the wall
     std::vector<std::string> smallPictures() override { return stillsSmallPictures_; }
@@ -258,6 +291,10 @@ private:
     std::shared_ptr<platform::Label> downloadInfolabel_;
     std::shared_ptr<platform::Button> downloadCheckButton_;
     double headOffSet_ = 0;
+    static std::string bannerText(const DownloadManagerPort& manager, const std::shared_ptr<DownloadMediaWrap>& task);
+
+    std::shared_ptr<MediaInfo> mInfo_;
+    platform::Timer downloadCheckTimer_;
 
     std::shared_ptr<platform::ProgressHUD> coverHUD_;
     std::shared_ptr<platform::ProgressHUD> posterHUD_;
