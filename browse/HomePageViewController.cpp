@@ -13,7 +13,7 @@
 #include "browse/EnterRankListViewController.h"
 #include "browse/FocusViewController.h"
 #include "browse/HistoryViewController.h"
-#include "browse/NewSearchViewControllerStandIn.h"
+#include "browse/NewSearchViewController.h"
 #include "core/AppDelegate.h"
 #include "core/ChannelDataCache.h"
 #include "core/DownloadManagerPort.h"
@@ -350,7 +350,7 @@ void HomePageViewController::tableViewDidSelectRowAtIndexPath(TableView& tableVi
 
 void HomePageViewController::jumpToSearchResult(const std::string& keyword) {
     if (keyword.empty()) return;
-    auto search = std::make_shared<NewSearchViewControllerStandIn>();
+    auto search = std::make_shared<NewSearchViewController>();
     search->setLeftTitle(kHomeTitle);
     search->getSearchResultsIndexOfPage(keyword, 1);
     if (auto navigation = navigationController()) navigation->pushViewControllerAnimated(search, true);

@@ -4,6 +4,7 @@
 
 #include "Service/KelvaroJSONParser.h"
 
+#include "platform/device/DeviceInfo.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
@@ -128,6 +129,10 @@ Error KelvaroUtility::httpTimeOutError() { return Error{"网络似乎掉线了!"
 
 std::optional<Value> KelvaroUtility::verifyResponseString(const std::optional<std::string>& response) {
     return KelvaroJSONParser::payloadOfResponse(response);
+}
+
+std::string KelvaroUtility::addressWithMac(const std::string& address) {
+    return address + (address.find('?') == std::string::npos ? "?mac=" : "&mac=") + DeviceInfo::current().macAddress();
 }
 
 int KelvaroUtility::getNetWorkStatus() {

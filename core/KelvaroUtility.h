@@ -68,6 +68,9 @@ public:
     static std::optional<platform::Value> verifyResponseString(const std::optional<std::string>& response);
     // 0 none, 1 mobile network, 2 Wi-Fi; read afresh on every call.
     static int getNetWorkStatus();
+    // The address with the device's MAC text as the query key "mac":
+    // "%@?mac=%@" when it has no "?", else "%@&mac=%@".
+    static std::string addressWithMac(const std::string& address);
 
     // --- settings file (Documents + fileName; callers pass kUserSettingFile)
     // True when the file is missing, unreadable or holds no dictionary; else

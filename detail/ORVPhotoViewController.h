@@ -70,6 +70,8 @@ public:
     void scrollViewDidScroll(platform::ScrollView& scrollView) override;
     void scrollViewWillBeginDecelerating(platform::ScrollView& scrollView) override;
     void scrollViewDidEndDecelerating(platform::ScrollView& scrollView) override;
+    // A drag that comes to rest without gliding settles like one that glided.
+    void scrollViewDidEndDraggingWillDecelerate(platform::ScrollView& scrollView, bool decelerate) override;
 
 private:
     int numberOfPhotos() const;

@@ -29,7 +29,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
-#include "tests/core/ClientWorld.h"
+#include "tests/detail/DetailWorld.h"
 #include "ui/common/CommonViewController.h"
 
 using namespace platform;
@@ -84,22 +84,8 @@ size_t countKind(const View& view, const std::string& kind) {
     return n;
 }
 
-class MediaDetailTest : public ClientWorld {
+class MediaDetailTest : public DetailWorld {
 protected:
-    void SetUp() override {
-        ClientWorld::SetUp();
-        root = std::make_shared<CommonViewController>();
-        navigation = NavigationController::initWithRootViewController(root);
-        window = std::make_shared<Window>(Screen::bounds());
-        window->setRootViewController(navigation);
-        window->makeKeyAndVisible();
-    }
-    void TearDown() override {
-        window.reset();
-        navigation.reset();
-        root.reset();
-        ClientWorld::TearDown();
-    }
 
     std::shared_ptr<MediaDetailViewController> open(const std::string& mediaId = "m1") {
         auto page = MediaDetailViewController::pushMediaDetail(*navigation, "返回", "片名", mediaId);
@@ -114,10 +100,6 @@ protected:
         page->updateDataAndUI(media);
         return page;
     }
-
-    std::shared_ptr<CommonViewController> root;
-    std::shared_ptr<NavigationController> navigation;
-    std::shared_ptr<Window> window;
 };
 
 TEST_F(MediaDetailTest, FromTheServiceTheCoverLiesOverThePageUntilTheRecordIsShownAndCached) {
