@@ -5,7 +5,7 @@
 #include "browse/HistoryTableViewCell.h"
 #include "core/DownloadManagerPort.h"
 #include "core/KelvaroUtility.h"
-#include "platform/device/Log.h"
+#include "playback/KelvaroPlayerViewController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/Text.h"
@@ -84,9 +84,14 @@ void HistoryViewController::actionSheetDidDismissWithButtonIndex(ActionSheet& sh
 }
 
 void HistoryViewController::playBtnClicked(const HistoryData& item) {
+    auto player = std::make_shared<KelvaroPlayerViewController>(PlayingContentTypeSingle,
+                                                                std::weak_ptr<BackToChannelViewDelegate>());
+    // A downloaded copy is served by the in-app server.
     if (item.purl.rfind(kLocalServerPrefix, 0) == 0 && downloads_) downloads_->startHttpServer();
-    // The player screen is not part of the client yet.
-    Log::logger()->info("history: replay of {} from {} at {} s", item.hashId, item.purl, item.playPositionTime);
+    presentModalViewControllerAnimated(player, false);
+    // The player resumes from the position stored under the hash id.
+    player->setCurrentHashID(item.hashId);
+    player->playMovie(item.purl);
 }
 
 // --- relative times

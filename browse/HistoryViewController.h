@@ -46,8 +46,8 @@ public:
     void showHistory();
     // The confirmation before everything is deleted.
     void showClearHistoryActionSheet(const std::shared_ptr<platform::Control>& sender);
-    // Plays the item again (tests record it instead).
-    virtual void playBtnClicked(const HistoryData& item);
+    // Plays the item again in the player, presented over the screen.
+    void playBtnClicked(const HistoryData& item);
 
     // "N秒钟前", "N分钟前", "N小时前" or, from a day on, "MM-dd HH:mm"; nothing
     // for no date or one not in the past.

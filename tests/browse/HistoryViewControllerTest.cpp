@@ -1,8 +1,8 @@
 // The play-history screen as a user sees it over the client's database: the
 // relative times under the manual clock, rows newest first after three plays,
 // the list read again on reappearing, a row or its button replaying its item
-// (the in-app server started first for a downloaded copy, nothing without a
-// connection), "清空" with and without confirming, the empty prompt and the
+// in the player from the stored position (the in-app server started first for
+// a downloaded copy, nothing without a connection), "清空" with and without confirming, the empty prompt and the
 // row layout.
 #include <gtest/gtest.h>
 
@@ -14,6 +14,9 @@
 #include "browse/HistoryViewController.h"
 #include "core/HistorySqliteOperation.h"
 #include "core/SqliteUtility.h"
+#include "playback/KelvaroPlayerViewController.h"
+#include "platform/media/MoviePlayerController.h"
+#include "platform/media/MoviePlayerViewController.h"
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/Files.h"
 #include "platform/image/Image.h"
@@ -32,16 +35,6 @@
 using namespace platform;
 
 namespace {
-
-// The screen, recording what it is asked to replay.
-struct RecordingHistory : HistoryViewController {
-    using HistoryViewController::HistoryViewController;
-    void playBtnClicked(const HistoryData& item) override {
-        HistoryViewController::playBtnClicked(item);
-        replayed.push_back(item.mediaName + " " + item.purl + " @" + item.playPositionTime);
-    }
-    std::vector<std::string> replayed;
-};
 
 bool showsText(const View& view, const std::string& text) {
     if (view.displayedText() == text) return true;
@@ -75,8 +68,8 @@ protected:
         data->purl = purl;
         ASSERT_TRUE(HistorySqliteOperation::SaveHistory(data));
     }
-    std::shared_ptr<RecordingHistory> open() {
-        auto screen = std::make_shared<RecordingHistory>(downloads);
+    std::shared_ptr<HistoryViewController> open() {
+        auto screen = std::make_shared<HistoryViewController>(downloads);
         navigation = showInWindow(screen);
         EXPECT_EQ(screen->layoutError(), "");
         return screen;
@@ -89,6 +82,18 @@ protected:
             out.push_back(cell->textLabel()->text() + " | " + cell->detailTextLabel()->text());
         }
         return out;
+    }
+    // The player the screen presents: "HASH ADDRESS @START"; it is closed
+    // again. Empty when none is shown.
+    std::string replayed(HistoryViewController& screen) {
+        auto player = std::dynamic_pointer_cast<KelvaroPlayerViewController>(screen.presentedViewController());
+        if (!player || !player->playerViewController()) return "";
+        auto movie = player->playerViewController()->moviePlayer();
+        std::string address = movie ? movie->contentURL() : "";
+        std::string text = player->currentHashID().value_or("") + " " + address.substr(0, address.find("?mac=")) + " @" +
+                           value::formatDouble(movie ? movie->initialPlaybackTime() : -1);
+        screen.dismissModalViewControllerAnimated(false);
+        return text;
     }
     bool hasClearButton(HistoryViewController& screen) { return screen.navigationItem()->rightBarButtonItem() != nullptr; }
     std::shared_ptr<ActionSheet> tapClear(HistoryViewController& screen) {
@@ -151,24 +156,26 @@ TEST_F(HistoryTest, ThreePlaysListNewestFirstAndReplayFromTheirAddress) {
     navigation->popViewControllerAnimated(false);
     EXPECT_EQ(rows(*screen), (std::vector<std::string>{"夜航 | 1秒钟前", "海岸线 | 2分钟前", "长风 | " + dayOld}));
 
-    // The play button and a row tap replay; a downloaded copy starts the in-app server first.
+    // The play button and a row tap replay through the player, from the
+    // stored position; a downloaded copy starts the in-app server first.
     auto& table = *screen->historyTableView();
     auto cell = std::dynamic_pointer_cast<HistoryTableViewCell>(table.cellForRowAtIndexPath({0, 0}));
     ASSERT_NE(cell, nullptr);
     cell->PlayButton()->sendActionsForControlEvents(ControlEventTouchUpInside);
     EXPECT_EQ(downloads->serverStarts, 0);
+    EXPECT_EQ(replayed(*screen), "h2 http://cdn.test/h2.m3u8 @12");
     screen->tableViewDidSelectRowAtIndexPath(table, {0, 2});
     EXPECT_EQ(downloads->serverStarts, 1);
-    EXPECT_EQ(screen->replayed, (std::vector<std::string>{"夜航 http://cdn.test/h2.m3u8 @12.0",
-                                                          "长风 http://127.0.0.1:12345/h1/index.m3u8 @310.5"}));
+    EXPECT_EQ(replayed(*screen), "h1 http://127.0.0.1:12345/h1/index.m3u8 @310.5");
 
     // Without a connection a row tap plays nothing (a downloaded copy neither); the button still does.
     NetworkMonitor::setSimulatedStatus(NetworkStatusNone);
     screen->tableViewDidSelectRowAtIndexPath(table, {0, 2});
     EXPECT_TRUE(showsText(*screen->view(), "网络似乎掉线了!"));
-    EXPECT_EQ(screen->replayed.size(), 2u);
+    EXPECT_EQ(replayed(*screen), "");
     cell->PlayButton()->sendActionsForControlEvents(ControlEventTouchUpInside);
-    EXPECT_EQ(screen->replayed.size(), 3u);
+    EXPECT_NE(replayed(*screen), "");
+    NetworkMonitor::setSimulatedStatus(NetworkStatusWiFi);
 }
 
 TEST_F(HistoryTest, ClearingAsksFirstAndThenEmptiesTheList) {

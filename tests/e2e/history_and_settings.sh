@@ -27,6 +27,9 @@ cat >"$home/script" <<'SCRIPT'
 tap 观看历史
 wait 1
 tap 长风
+wait 2
+alert 0
+wait 1
 tap 清空
 alert 1
 tap 清空
@@ -64,7 +67,8 @@ history=$(screen '^tapped Button "观看历史"') || fail "the history button wa
 grep -q 'Label .* "长风"$' "$history" || fail "the play is not listed"
 grep -q 'Label .* "1分钟前"$' "$history" || fail "the play's time is not shown"
 grep -q '"清空"' "$history" || fail "no clear button"
-grep -q '^tapped Label "长风"' "$home/out" || fail "the row was not tapped"
+replay=$(screen '^tapped Label "长风"') || fail "the row was not tapped"
+grep -q 'MoviePlayerView .* time=310.5' "$replay" || fail "the replay does not start at the stored position"
 sheet=$(screen '^tapped Button "清空"') || fail "clear was not tapped"
 grep -q '^ActionSheet' "$sheet" && grep -q '\[0\] "清除所有记录" destructive' "$sheet" || fail "no confirmation"
 kept=$(grep -l '^pressed alert button 1 "取消"' "$home"/screen* | head -1) || fail "cancel was not pressed"
