@@ -2,8 +2,8 @@
 // relative times under the manual clock, rows newest first after three plays,
 // the list read again on reappearing, a row or its button replaying its item
 // in the player from the stored position (the in-app server started first for
-// a downloaded copy, nothing without a connection), "清空" with and without confirming, the empty prompt and the
-// row layout.
+// a downloaded copy, nothing without a connection), "清空" with and without
+// confirming, the empty prompt and the row layout.
 #include <gtest/gtest.h>
 
 #include <memory>
