@@ -115,6 +115,7 @@ public:
 protected:
     // The platform player, or nullptr once released at the finish.
     std::shared_ptr<platform::MoviePlayerController> moviePlayer() const;
+    void setIsBuffering(bool buffering) { isBuffering_ = buffering; }
 
 private:
     std::shared_ptr<KelvaroPlayerViewController> self();
