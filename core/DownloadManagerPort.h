@@ -1,7 +1,7 @@
 // DownloadManagerPort: what the client asks of the download manager: at
 // launch, on life-cycle steps and on network changes (the application
 // delegate), and the task list and its counts (the home page's badge and the
-// download page's openers). Each life-cycle call returns at once; the manager
+// download page's openers), and new tasks from the detail page. Each life-cycle call returns at once; the manager
 // does its work on threads of its own.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include "platform/foundation/Observable.h"
 
 class DownloadMediaWrap;
+class MediaInfo;
 
 class DownloadManagerPort {
 public:
@@ -23,6 +24,13 @@ public:
     virtual void netWorkChangeTo3G() = 0;
     // Stops the running task, if there is one.
     virtual void applicationDidEnterBackgroundBlockDownload() = 0;
+    // Adds a download task for the item (the detail page's and the episode
+    // picker's "下载"); false when it was refused (no room, already listed).
+    // A manager without a store refuses every item.
+    virtual bool AddDownloadTask(const MediaInfo& info) {
+        (void)info;
+        return false;
+    }
 
     // The number of listed tasks that are not complete. It may change on the
     // manager's worker threads; observers always hear each change on the main
