@@ -5,14 +5,14 @@
 #include "core/AppStoreReminderStandIn.h"
 #include "core/ChannelDataCache.h"
 #include "core/ConnectPushServerStandIn.h"
-#include "core/DownloadManagerStandIn.h"
 #include "core/HandlePushNotificationStandIn.h"
+#include "download/DownloadManager.h"
 #include "core/KelvaroStatForwarder.h"
 #include "core/PlayerStandIn.h"
 
 AppCollaborators AppCollaborators::standIns() {
     AppCollaborators c;
-    c.downloadManager = std::make_shared<DownloadManagerStandIn>();
+    c.downloadManager = DownloadManager::sharedInstance();
     c.channelDataCache = ChannelDataCache::defaultChannelDataCache();
     c.stat = std::make_shared<KelvaroStatForwarder>();
     c.player = std::make_shared<PlayerStandIn>();
