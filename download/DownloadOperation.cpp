@@ -175,7 +175,8 @@ void DownloadOperation::requestFinished(const std::string& segmentName, const Ht
         isNetWorkredirector_ = true;  // this buffer stops here
         return;
     }
-    isNetWorkredirector_ = false;
+    // A refused answer earlier in the stage stays noted: the stage failed
+    // even when later requests succeed.
     if (isM3u8file_) {
         isM3u8FileFinished_ = true;
         return;
