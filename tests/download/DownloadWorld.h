@@ -111,11 +111,12 @@ protected:
         return names;
     }
 
-    // The messages of the alerts on screen.
+    // The text of each alert on screen: its message, or its title when it has none.
     static std::vector<std::string> alertMessages() {
         std::vector<std::string> out;
         for (const auto& panel : platform::Application::shared().presentedPanels())
-            if (auto alert = std::dynamic_pointer_cast<platform::AlertView>(panel)) out.push_back(alert->message());
+            if (auto alert = std::dynamic_pointer_cast<platform::AlertView>(panel))
+                out.push_back(alert->message().empty() ? alert->title() : alert->message());
         return out;
     }
 
