@@ -1,8 +1,9 @@
 // DownloadManagerPort: what the client asks of the download manager: at
 // launch, on life-cycle steps and on network changes (the application
-// delegate), and the task list and its counts (the home page's badge and the
-// download page's openers), and new tasks from the detail page. Each life-cycle call returns at once; the manager
-// does its work on threads of its own.
+// delegate), the task list and its counts (the home page's badge and the
+// download page's openers), and new tasks (the detail page's "下载"). Each
+// life-cycle call returns at once; the manager does its work on threads of
+// its own.
 #pragma once
 
 #include <memory>

@@ -9,6 +9,7 @@
 
 #include "download/DownloadManager.h"
 #include "download/DownloadOperation.h"
+#include "download/DownloadProgressWriter.h"
 #include "download/DownloadSqliteOperation.h"
 #include "download/FileOperation.h"
 #include "platform/device/Log.h"
@@ -67,6 +68,11 @@ void DownloadMediaWrap::setTsNeedFileNameList(std::vector<std::string> names) {
     tsNeedFileNameList_ = std::move(names);
 }
 
+bool DownloadMediaWrap::hasNeededFiles() const {
+    Guard g(DownloadManager::engineLock());
+    return !tsNeedFileNameList_.empty();
+}
+
 bool DownloadMediaWrap::removeNeededFile(const std::string& name) {
     Guard g(DownloadManager::engineLock());
     return std::erase(tsNeedFileNameList_, name) > 0;
@@ -117,6 +123,7 @@ void DownloadMediaWrap::setMediaDownloadState(int state) {
         }
     }
     auto manager = manager_.lock();
+    DownloadProgressWriter::shared().flush();  // the progress so far lands before the state
     if (storeSize) DownloadSqliteOperation::UPdateDownloadPercent(*this);
     if (state == DownloadStateCompleted && manager) manager->countNoCompletedTask();
     notifyRow();
@@ -156,7 +163,7 @@ void DownloadMediaWrap::checkTsDownload() {
         checkM3u8Download(downloadM3u8Url_);
         return;
     }
-    if (!tsNeedFileNameList().empty()) {
+    if (hasNeededFiles()) {
         myThreadDownload();
         return;
     }
@@ -273,7 +280,7 @@ void DownloadMediaWrap::blockDownload() {
 }
 
 void DownloadMediaWrap::startDownloadTs() {
-    if (tsNeedFileNameList().empty()) return;
+    if (!hasNeededFiles()) return;
     ensureDownloadobj()->startDownload();
 }
 
@@ -292,8 +299,7 @@ void DownloadMediaWrap::clearDownloadSizeAndProcess() {
         downloadPercent_ = 0;
         downTSCount_ = 0;
     }
-    DownloadSqliteOperation::UpdateDownTSCount(*this);
-    DownloadSqliteOperation::UPdateDownloadPercent(*this);
+    DownloadProgressWriter::shared().store(*this);
 }
 
 // --- the transfer's reports
@@ -302,7 +308,7 @@ void DownloadMediaWrap::notifyM3u8DownloadComplete() {
     if (m3u8FilePaser()) myThreadDownload();
 }
 
-void DownloadMediaWrap::notifyTsDownloadComplete() { DownloadSqliteOperation::UpdateDownTSCount(*this); }
+void DownloadMediaWrap::notifyTsDownloadComplete() { DownloadProgressWriter::shared().store(*this); }
 
 void DownloadMediaWrap::UpdateDownloadProgress(float, float) {
     {
@@ -310,7 +316,7 @@ void DownloadMediaWrap::UpdateDownloadProgress(float, float) {
         if (tsCountForM3u8_ > 0)
             downloadPercent_ = std::min(1.0f, static_cast<float>(downTSCount_) / static_cast<float>(tsCountForM3u8_));
     }
-    DownloadSqliteOperation::UPdateDownloadPercent(*this);
+    DownloadProgressWriter::shared().store(*this);
 }
 
 void DownloadMediaWrap::notifymediaDownloadComplete() {

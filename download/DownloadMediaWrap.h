@@ -136,6 +136,7 @@ public:
     void setQueueTotalSize(uint64_t v);
     std::vector<std::string> tsNeedFileNameList() const;
     void setTsNeedFileNameList(std::vector<std::string> names);
+    bool hasNeededFiles() const;
     // Takes every occurrence of the name out of the missing list; false when
     // it was not there.
     bool removeNeededFile(const std::string& name);

@@ -7,6 +7,7 @@
 #include "download/DownloadManager.h"
 #include "download/DownloadMediaWrap.h"
 #include "download/FileOperation.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/NetworkMonitor.h"
 #include "platform/net/RequestQueue.h"
@@ -103,6 +104,7 @@ void DownloadOperation::startDownload() {
         op.isM3u8file_ = false;
         if (task->downloadState() != DownloadStateDownloading) task->setMediaDownloadState(DownloadStateDownloading);
         op.initDownloadBuf();
+        op.folder_ = FileOperation::taskFolder(op.downloadDir_);
         if (KelvaroUtility::getNetWorkStatus() == NetworkStatusCellular &&
             KelvaroUtility::getplistdataWithkey(KelvaroUtility::kUserSettingFile, KelvaroUtility::kAllowKey)) {
             return;  // Wi-Fi only: the task waits, downloading, for the manager to continue it
@@ -134,7 +136,7 @@ void DownloadOperation::addOperation(std::vector<std::string>& buffer) {
     auto task = mediaObj_.lock();
     if (!task || buffer.empty() || !queue_) return;
     const std::string name = buffer.front();
-    auto destination = FileOperation::createfilePath(downloadDir_, name);
+    auto destination = folder_ ? platform::Files::safeJoin(*folder_, name) : std::nullopt;
     if (!destination) {
         resetQueue();
         if (auto delegate = delegate_.lock()) delegate->notifyDownloadFailed("a segment name is not a plain file name");
@@ -185,7 +187,7 @@ void DownloadOperation::requestFinished(const std::string& segmentName, const Ht
     if (!task) return;
     isM3u8FileFinished_ = false;
     task->setDownTSCount(task->downTSCount() + 1);
-    if (!task->tsNeedFileNameList().empty()) removeObjAndAddOperation(segmentName);
+    if (task->hasNeededFiles()) removeObjAndAddOperation(segmentName);
     auto delegate = delegate_.lock();
     if (delegate) delegate->notifyTsDownloadComplete();
     updateProgress();

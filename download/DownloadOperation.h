@@ -24,7 +24,9 @@
 #pragma once
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +86,8 @@ private:
     std::string downloadPath_;
     std::string downloadFileName_;
     std::string downloadDir_;
+    // The task folder of the segment stage.
+    std::optional<std::filesystem::path> folder_;
     bool isM3u8file_ = false;
     bool isM3u8FileFinished_ = false;
     std::weak_ptr<DownloadMediaWrap> mediaObj_;

@@ -93,6 +93,13 @@ bool DownloadSqliteOperation::UPdateDownloadPercent(const DownloadMediaWrap& t) 
         "progress", t.hashId());
 }
 
+bool DownloadSqliteOperation::UpdateProgress(const std::string& hashId, int64_t count, float size, float percent) {
+    return reported(SqliteUtility().UpdataTable(
+                        "update LocalMedia set downTSCount = ?, downloadSize = ?, downloadPercent = ? where hashId = ?",
+                        {count, sizeText(size), storedPercent(percent), hashId}),
+                    "progress", hashId);
+}
+
 bool DownloadSqliteOperation::UPdatePlayLocalPositonTime(const DownloadMediaWrap& t) {
     return reported(SqliteUtility().UpdataTable("update LocalMedia set changeStateTime = ? where hashId = ?",
                                                 {t.changeStateTime(), t.hashId()}),

@@ -7,6 +7,7 @@
 // (SqliteUtility), so any thread may call them.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,9 @@ public:
     static bool UpdateDownTSCount(const DownloadMediaWrap& task);
     static bool UpdateStateAndChangeTime(const DownloadMediaWrap& task);  // the state only
     static bool UPdateDownloadPercent(const DownloadMediaWrap& task);    // downloadSize, downloadPercent
+    // downTSCount, downloadSize and downloadPercent of a row at once (the
+    // progress of a running download).
+    static bool UpdateProgress(const std::string& hashId, int64_t count, float size, float percent);
     static bool UPdatePlayLocalPositonTime(const DownloadMediaWrap& task);  // changeStateTime
     // The row of a hash id as a new task; nothing when there is none.
     static std::shared_ptr<DownloadMediaWrap> FindPlayPosition(const std::string& hashId);

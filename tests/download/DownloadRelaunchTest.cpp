@@ -87,9 +87,10 @@ TEST_F(DownloadRelaunchTest, AKilledDownloadResumesFromItsStoredCount) {
     EXPECT_EQ(stored("hkill", "downloadState"), "1");
     EXPECT_EQ(stored("hkill", "downTSCount"), "12");
 
-    // The next launch.
+    // The next launch, with the manager's workers on threads of their own as in the app.
     origin.clearFault("/v/hkill/seg12.ts");
     origin.clearLog();
+    Workers::setInline(false);
     manager = DownloadManager::create(0);
     manager->loadAllDownloadTask();
     ASSERT_TRUE(waitForState("hkill", DownloadStateCompleted));

@@ -32,6 +32,7 @@ protected:
     }
 
     void TearDown() override {
+        EXPECT_TRUE(platform::Workers::drain(10));
         manager.reset();
         platform::Workers::setInline(false);
         ClientWorld::TearDown();
