@@ -59,6 +59,14 @@ TEST_F(DownloadTransferTest, WholeItemArrivesIntactInOrderOverOneConnectionAndPl
         ASSERT_TRUE(segment.ok()) << name;
         EXPECT_EQ(segment.body, segmentBodies["h30"][name]) << name;
     }
+
+    // Launched again on the same home: still complete, nothing fetched again.
+    origin.clearLog();
+    manager = DownloadManager::create(0);
+    manager->loadAllDownloadTask();
+    settle();
+    EXPECT_EQ(task("h30")->downloadState(), DownloadStateCompleted);
+    EXPECT_TRUE(origin.requests().empty());
 }
 
 TEST_F(DownloadTransferTest, ACutSegmentResumesWithRangeWhenContinued) {

@@ -32,21 +32,12 @@
 #include "platform/net/NetworkMonitor.h"
 #include "tests/support/LoopbackOrigin.h"
 #include "tests/support/TempDir.h"
+#include "tools/bench/BenchMeasure.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
 
 namespace {
-
-double seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-double peakRssMiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
 
 // One random segment file of `size` bytes, written piece by piece.
 fs::path writeSegment(const fs::path& path, size_t size) {
@@ -93,7 +84,7 @@ double viaEngine(const std::string& hashId, const std::string& url, int count, s
     if (!manager->AddDownloadTask(info)) return -1;
     auto task = manager->getMediaObjFromWrapList(hashId);
     RunLoop::main().runUntil([&] { return task->downloadState() >= DownloadStateCompleted; }, 3600);
-    const double took = seconds(t0);
+    const double took = BenchMeasure::seconds(t0);
     const bool ok = task->downloadState() == DownloadStateCompleted;
     manager->deleteDownloadTask(task);
     Workers::drain(60);  // the folder goes before the next round is timed
@@ -118,7 +109,7 @@ double viaCurl(const test::LoopbackOrigin& origin, const std::string& item, int 
     const std::string command = "curl --silent --fail --config '" + config.string() + "'";
     const auto t0 = std::chrono::steady_clock::now();
     const int status = std::system(command.c_str());
-    const double took = seconds(t0);
+    const double took = BenchMeasure::seconds(t0);
     return status == 0 ? took : -1;
 }
 
@@ -150,7 +141,7 @@ int main(int argc, char** argv) {
         bestEngine = std::min(bestEngine, e);
     }
     fs::remove_all(dir.path() / "curl");
-    const double rssSmall = peakRssMiB();
+    const double rssSmall = BenchMeasure::peakRssMiB();
 
     const std::string largeUrl =
         serveItem(origin, "large", largeCount, writeSegment(dir.path() / "origin/large.ts", largeSize));
@@ -158,7 +149,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the large item failed\n");
         return 1;
     }
-    const double rssLarge = peakRssMiB();
+    const double rssLarge = BenchMeasure::peakRssMiB();
 
     const double mib = static_cast<double>(size) * count / (1 << 20);
     std::printf("%d segments of %.1f MiB over one connection, best of %d rounds\n", count,
