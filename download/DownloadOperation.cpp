@@ -7,6 +7,7 @@
 #include "download/DownloadManager.h"
 #include "download/DownloadMediaWrap.h"
 #include "download/FileOperation.h"
+#include "platform/device/Log.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/NetworkMonitor.h"
@@ -196,6 +197,8 @@ void DownloadOperation::requestFinished(const std::string& segmentName, const Ht
 }
 
 void DownloadOperation::requestFailed(const HttpResult& result) {
+    platform::Log::logger()->warn("download request failed ({}): {}", httpErrorKindName(result.error),
+                                  result.errorMessage);
     httpRequestFail_ = true;
     switch (result.error) {
         case HttpErrorKind::ConnectionFailure:

@@ -22,18 +22,23 @@ DownloadProgressWriter::~DownloadProgressWriter() {
 
 void DownloadProgressWriter::store(const DownloadMediaWrap& task) {
     Progress progress{task.downTSCount(), task.downloadSize(), task.downloadPercent()};
+    bool wasIdle = false;
     {
         std::lock_guard lock(mutex_);
+        wasIdle = pending_.empty();
         pending_[task.hashId()] = progress;
         ++queued_;
     }
-    wake_.notify_one();
+    if (wasIdle) wake_.notify_one();
 }
 
 void DownloadProgressWriter::flush() {
     std::unique_lock lock(mutex_);
     const uint64_t target = queued_;
+    ++flushes_;
+    wake_.notify_one();
     written_.wait(lock, [&] { return stored_ >= target || stopping_; });
+    --flushes_;
 }
 
 void DownloadProgressWriter::run() {
@@ -49,5 +54,8 @@ void DownloadProgressWriter::run() {
         lock.lock();
         stored_ = covered;
         written_.notify_all();
+        // At most one write per interval while segments pour in, unless
+        // someone waits for the figures.
+        wake_.wait_for(lock, kInterval, [&] { return stopping_ || flushes_ > 0; });
     }
 }
