@@ -110,6 +110,7 @@ double viaCurl(const test::LoopbackOrigin& origin, const std::string& item, int 
     const auto t0 = std::chrono::steady_clock::now();
     const int status = std::system(command.c_str());
     const double took = BenchMeasure::seconds(t0);
+    fs::remove_all(out);  // its dirty pages must not slow the next run down
     return status == 0 ? took : -1;
 }
 
@@ -131,8 +132,11 @@ int main(int argc, char** argv) {
 
     double bestEngine = 1e9, bestCurl = 1e9;
     for (int r = 0; r < rounds; ++r) {
-        const double c = viaCurl(origin, "small", count, dir.path() / "curl");
-        const double e = viaEngine("small" + std::to_string(r), url, count, size);
+        // Each goes first in turn.
+        double c = 0, e = 0;
+        if (r % 2 == 0) c = viaCurl(origin, "small", count, dir.path() / "curl");
+        e = viaEngine("small" + std::to_string(r), url, count, size);
+        if (r % 2 == 1) c = viaCurl(origin, "small", count, dir.path() / "curl");
         if (c < 0 || e < 0) {
             std::fprintf(stderr, "round %d failed (curl %.3f, engine %.3f)\n", r, c, e);
             return 1;
@@ -140,7 +144,6 @@ int main(int argc, char** argv) {
         bestCurl = std::min(bestCurl, c);
         bestEngine = std::min(bestEngine, e);
     }
-    fs::remove_all(dir.path() / "curl");
     const double rssSmall = BenchMeasure::peakRssMiB();
 
     const std::string largeUrl =
