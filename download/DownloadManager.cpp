@@ -51,10 +51,12 @@ std::recursive_mutex& DownloadManager::engineLock() {
 
 std::shared_ptr<DownloadManager> DownloadManager::sharedInstance() {
     static std::mutex classLock;
-    static std::shared_ptr<DownloadManager> instance;
+    // Never destroyed: workers and transfers may still use it while the
+    // process's statics go at exit.
+    static auto* instance = new std::shared_ptr<DownloadManager>();
     std::lock_guard guard(classLock);
-    if (!instance) instance = create();
-    return instance;
+    if (!*instance) *instance = create();
+    return *instance;
 }
 
 std::shared_ptr<DownloadManager> DownloadManager::create(int httpServerPort) {
@@ -304,7 +306,8 @@ void DownloadManager::applicationDidEnterBackgroundBlockDownload() {
 
 void DownloadManager::netWorkChangeTo3G() {
     if (!getDownloadingTask()) {
-        RunLoop::main().post([] { KelvaroUtility::alert(kMobileNetworkWarning); });
+        if (RunLoop::isMainThread()) KelvaroUtility::alert(kMobileNetworkWarning);
+        else RunLoop::main().post([] { KelvaroUtility::alert(kMobileNetworkWarning); });
         return;
     }
     if (KelvaroUtility::getplistdataWithkey(KelvaroUtility::kUserSettingFile, KelvaroUtility::kAllowKey)) {
