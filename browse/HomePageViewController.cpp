@@ -8,10 +8,10 @@
 #include "Service/KelvaroFocus.h"
 #include "Service/KelvaroService.h"
 #include "browse/AppSettingViewControllerStandIn.h"
-#include "browse/ChannellViewControllerStandIn.h"
+#include "browse/ChannellViewController.h"
 #include "browse/DownloadViewControllerStandIn.h"
-#include "browse/EnterRankListViewControllerStandIn.h"
-#include "browse/FocusViewControllerStandIn.h"
+#include "browse/EnterRankListViewController.h"
+#include "browse/FocusViewController.h"
 #include "browse/HistoryViewControllerStandIn.h"
 #include "browse/NewSearchViewControllerStandIn.h"
 #include "core/AppDelegate.h"
@@ -149,7 +149,7 @@ void HomePageViewController::buttonClicked(const std::shared_ptr<Control>& sende
     if (sender == sportButton_) return openChannel("五星体育", "sport");
     if (sender == focusButton_) return openFocus();
     if (sender == historyButton_) return pushFromHome(std::make_shared<HistoryViewControllerStandIn>(), "观看历史");
-    if (sender == rankButton_) return pushFromHome(std::make_shared<EnterRankListViewControllerStandIn>(), "澜悦榜");
+    if (sender == rankButton_) return pushFromHome(std::make_shared<EnterRankListViewController>(), "澜悦榜");
     if (sender == downloadButton_) return openDownloadPage(downloadManager_->mediaWrapList());
     if (sender == settingButton_) return pushFromHome(std::make_shared<AppSettingViewControllerStandIn>(), "设置");
 }
@@ -166,7 +166,7 @@ void HomePageViewController::openChannel(const std::string& title, const std::st
     filterDic["type"] = type;
     filterDic["pagesize"] = kChannelPageSize;
     filterDic["order"] = kFirstPageOrder;
-    auto channel = std::make_shared<ChannellViewControllerStandIn>();
+    auto channel = std::make_shared<ChannellViewController>();
     channel->setFilterDic(filterDic);
     channel->setNeedCacheData(true);
     pushFromHome(channel, title);
@@ -182,7 +182,7 @@ void HomePageViewController::openChannel(const std::string& title, const std::st
 void HomePageViewController::openFocus() {
     writeFocusRecordToFileFilepath(focusList_, focusItemRecordPath_);
     showFocusItemBadge(0);
-    auto focus = std::make_shared<FocusViewControllerStandIn>();
+    auto focus = std::make_shared<FocusViewController>();
     pushFromHome(focus, std::nullopt);
     if (!focusList_.empty()) {
         focus->setFocusList(focusList_);

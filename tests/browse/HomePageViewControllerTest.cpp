@@ -12,10 +12,10 @@
 
 #include "Service/KelvaroFocus.h"
 #include "browse/AppSettingViewControllerStandIn.h"
-#include "browse/ChannellViewControllerStandIn.h"
+#include "browse/ChannellViewController.h"
 #include "browse/DownloadViewControllerStandIn.h"
-#include "browse/EnterRankListViewControllerStandIn.h"
-#include "browse/FocusViewControllerStandIn.h"
+#include "browse/EnterRankListViewController.h"
+#include "browse/FocusViewController.h"
 #include "browse/HistoryViewControllerStandIn.h"
 #include "browse/HomePageViewController.h"
 #include "browse/NewSearchViewControllerStandIn.h"
@@ -184,7 +184,7 @@ TEST_F(HomePageTest, FocusBadgeCountsItemsNotInTheRecordUntilTheFocusScreenIsOpe
     EXPECT_TRUE(home->focusItemBadge()->isHidden());
     EXPECT_EQ(midsOf(*HomePageViewController::getFocusRecordFromFile(home->focusItemRecordPath())),
               (std::vector<std::string>{"m3", "m1", "m4"}));
-    auto focus = std::dynamic_pointer_cast<FocusViewControllerStandIn>(navigation->topViewController());
+    auto focus = std::dynamic_pointer_cast<FocusViewController>(navigation->topViewController());
     ASSERT_NE(focus, nullptr);
     EXPECT_EQ(midsOf(focus->focusList()), (std::vector<std::string>{"m3", "m1", "m4"}));
     backToHome();
@@ -236,7 +236,7 @@ TEST_F(HomePageTest, FocusButtonBeforeAnyAnswerLetsTheFocusScreenAskItself) {
     EXPECT_TRUE(home->focusItemBadge()->isHidden());
 
     tap(100);
-    auto focus = std::dynamic_pointer_cast<FocusViewControllerStandIn>(navigation->topViewController());
+    auto focus = std::dynamic_pointer_cast<FocusViewController>(navigation->topViewController());
     ASSERT_NE(focus, nullptr);
     ASSERT_TRUE(waitFor([&] { return !focus->focusList().empty(); }));
     EXPECT_EQ(midsOf(focus->focusList()), (std::vector<std::string>{"m1", "m2"}));
@@ -324,7 +324,7 @@ TEST_F(HomePageTest, EachButtonSendsItsBeaconAndOpensItsScreen) {
     auto isA = []<class T>(T*) {
         return [](const std::shared_ptr<ViewController>& vc) { return std::dynamic_pointer_cast<T>(vc) != nullptr; };
     };
-    auto channel = isA(static_cast<ChannellViewControllerStandIn*>(nullptr));
+    auto channel = isA(static_cast<ChannellViewController*>(nullptr));
     struct Case {
         int tag;
         std::string beacon;
@@ -339,8 +339,8 @@ TEST_F(HomePageTest, EachButtonSendsItsBeaconAndOpensItsScreen) {
         {104, "4", channel, "综艺", "variety"},
         {105, "5", channel, "娱乐", "entertainments"},
         {106, "6", channel, "五星体育", "sport"},
-        {100, "0", isA(static_cast<FocusViewControllerStandIn*>(nullptr)), "精选", ""},
-        {107, "7", isA(static_cast<EnterRankListViewControllerStandIn*>(nullptr)), "澜悦榜", ""},
+        {100, "0", isA(static_cast<FocusViewController*>(nullptr)), "精选", ""},
+        {107, "7", isA(static_cast<EnterRankListViewController*>(nullptr)), "澜悦榜", ""},
         {108, "8", isA(static_cast<DownloadViewControllerStandIn*>(nullptr)), "下载管理", ""},
         {109, "9", nullptr, "澜悦", ""},
         {110, "10", isA(static_cast<HistoryViewControllerStandIn*>(nullptr)), "观看历史", ""},
@@ -364,11 +364,18 @@ TEST_F(HomePageTest, EachButtonSendsItsBeaconAndOpensItsScreen) {
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(screen->leftTitle(), std::optional<std::string>("澜悦"));
         EXPECT_EQ(screen->navigationItem()->leftBarButtonItem()->customView(), screen->homeButton());
-        if (auto list = std::dynamic_pointer_cast<ChannellViewControllerStandIn>(top)) {
+        if (auto list = std::dynamic_pointer_cast<ChannellViewController>(top)) {
             Value filters = {{"type", c.channelType}, {"pagesize", 20}, {"order", "pl"}};
             EXPECT_EQ(list->filterDic(), filters);
             EXPECT_TRUE(list->needCacheData());
-            EXPECT_EQ(list->requestedFilters(), filters);
+            // Nothing cached yet: the first page is requested, without a page number.
+            const bool clips = c.channelType == "entertainments" || c.channelType == "sport";
+            const std::string path = clips ? "/video/" : "/list/";
+            ASSERT_TRUE(waitFor([&] { return !origin.requestsFor(path).empty(); }));
+            auto request = origin.requestsFor(path).front();
+            EXPECT_EQ(request.queryValue(clips ? "videotype" : "type"), c.channelType);
+            EXPECT_EQ(request.queryValue("order"), "pl");
+            EXPECT_EQ(request.queryValue("page"), std::nullopt);
         }
         if (c.tag == 108) {
             EXPECT_EQ(downloads->newTaskCounts, std::vector<int>{0});
