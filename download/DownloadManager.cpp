@@ -144,20 +144,23 @@ void DownloadManager::loadAllDownloadTask() {
     for (const auto& t : rows) t->setManager(weak_from_this());
     {
         Guard g(engineLock());
-        mediaWrapList_ = std::move(rows);
+        mediaWrapList_ = rows;
     }
-    Workers::start([self = shared_from_this()] { self->launchPreparation(); });
+    Workers::start([self = shared_from_this(), rows] { self->launchPreparation(rows); });
     getDiskCapacity();
 }
 
-void DownloadManager::launchPreparation() {
-    for (const auto& t : mediaWrapList()) {
+// Only the stored tasks: one added meanwhile is already under way.
+void DownloadManager::launchPreparation(const std::vector<std::shared_ptr<DownloadMediaWrap>>& stored) {
+    std::shared_ptr<DownloadMediaWrap> running;
+    for (const auto& t : stored) {
         t->setTempDownloadSize(t->downloadSize());
         t->loadNeedDownlaodTS();
+        if (!running && t->downloadState() == DownloadStateDownloading) running = t;
         Guard g(engineLock());
         kelvaroLogicalCapacity_ += t->mediaSize();
     }
-    if (auto running = getDownloadingTask()) {
+    if (running) {
         running->checkTsDownload();
     } else if (auto next = claimTask([this] { return getFirstWaitingTask(); })) {
         next->checkTsDownload();

@@ -101,7 +101,7 @@ public:
 
 private:
     explicit DownloadManager(int httpServerPort);
-    void launchPreparation();
+    void launchPreparation(const std::vector<std::shared_ptr<DownloadMediaWrap>>& stored);
     // Under the lock: when no task runs, the chosen task is made the running
     // one at once, so that two schedulers never start two tasks.
     std::shared_ptr<DownloadMediaWrap> claimTask(
