@@ -4,7 +4,8 @@
 // renamed into place, the task's row updated after every segment), against
 // the curl command fetching the playlist and the same segment files in
 // sequence over one connection (one invocation with a config file), in the
-// same run. Prints both throughputs, their ratio (goal: at least 0.9) and the
+// same run, with the app's HTTP client alone on the same files as a
+// reference for what the engine adds. Prints both throughputs, their ratio (goal: at least 0.9) and the
 // process's peak memory after the small item and after an item of a few large
 // segments (goal: under 64 MiB whatever the segment size).
 //
@@ -30,6 +31,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Workers.h"
 #include "platform/net/NetworkMonitor.h"
+#include "platform/net/RequestQueue.h"
 #include "tests/support/LoopbackOrigin.h"
 #include "tests/support/TempDir.h"
 #include "tools/bench/BenchMeasure.h"
@@ -91,6 +93,31 @@ double viaEngine(const std::string& hashId, const std::string& url, int count, s
     return ok ? took : -1;
 }
 
+// The app's HTTP client alone: the same files through one request queue,
+// into partial files renamed into place, without the engine's bookkeeping.
+double viaClient(const test::LoopbackOrigin& origin, const std::string& item, int count, const fs::path& out) {
+    fs::remove_all(out);
+    fs::create_directories(out);
+    auto queue = RequestQueue::create();
+    bool finished = false;
+    int failures = 0;
+    queue->setOnQueueFinished([&] { finished = true; });
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "seg" + std::to_string(i) + ".ts";
+        HttpRequest r;
+        r.url = origin.url("/" + item + "/" + name);
+        r.destinationPath = (out / name).string();
+        r.onComplete = [&](const HttpResult& result) { failures += result.ok() ? 0 : 1; };
+        queue->add(std::move(r));
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    queue->go();
+    RunLoop::main().runUntil([&] { return finished; }, 3600);
+    const double took = BenchMeasure::seconds(t0);
+    fs::remove_all(out);
+    return finished && failures == 0 ? took : -1;
+}
+
 // The curl command fetching the playlist and every segment in one run.
 double viaCurl(const test::LoopbackOrigin& origin, const std::string& item, int count, const fs::path& out) {
     fs::remove_all(out);
@@ -130,19 +157,21 @@ int main(int argc, char** argv) {
     test::LoopbackOrigin origin;
     const std::string url = serveItem(origin, "small", count, writeSegment(dir.path() / "origin/small.ts", size));
 
-    double bestEngine = 1e9, bestCurl = 1e9;
+    double bestEngine = 1e9, bestCurl = 1e9, bestClient = 1e9;
     for (int r = 0; r < rounds; ++r) {
         // Each goes first in turn.
         double c = 0, e = 0;
         if (r % 2 == 0) c = viaCurl(origin, "small", count, dir.path() / "curl");
         e = viaEngine("small" + std::to_string(r), url, count, size);
         if (r % 2 == 1) c = viaCurl(origin, "small", count, dir.path() / "curl");
-        if (c < 0 || e < 0) {
-            std::fprintf(stderr, "round %d failed (curl %.3f, engine %.3f)\n", r, c, e);
+        const double q = viaClient(origin, "small", count, dir.path() / "client");
+        if (c < 0 || e < 0 || q < 0) {
+            std::fprintf(stderr, "round %d failed (curl %.3f, engine %.3f, client %.3f)\n", r, c, e, q);
             return 1;
         }
         bestCurl = std::min(bestCurl, c);
         bestEngine = std::min(bestEngine, e);
+        bestClient = std::min(bestClient, q);
     }
     const double rssSmall = BenchMeasure::peakRssMiB();
 
@@ -159,7 +188,9 @@ int main(int argc, char** argv) {
                 static_cast<double>(size) / (1 << 20), rounds);
     std::printf("engine   %8.1f MiB/s  (%.3f s)\n", mib / bestEngine, bestEngine);
     std::printf("curl     %8.1f MiB/s  (%.3f s)\n", mib / bestCurl, bestCurl);
-    std::printf("ratio    %8.3f  (goal >= 0.9)\n", bestCurl / bestEngine);
+    std::printf("client   %8.1f MiB/s  (%.3f s; the HTTP client alone, for reference)\n", mib / bestClient, bestClient);
+    std::printf("ratio    %8.3f  engine / curl (goal >= 0.9); client / curl %.3f\n", bestCurl / bestEngine,
+                bestCurl / bestClient);
     std::printf("peak RSS %8.1f MiB after the small item, %.1f MiB after %d segments of %.0f MiB (goal < 64)\n",
                 rssSmall, rssLarge, largeCount, static_cast<double>(largeSize) / (1 << 20));
     return 0;
