@@ -53,7 +53,13 @@ float DownloadMediaWrap::downloadSize() const { Guard g(DownloadManager::engineL
 void DownloadMediaWrap::setDownloadSize(float v) { Guard g(DownloadManager::engineLock()); downloadSize_ = v; }
 float DownloadMediaWrap::downloadPercent() const { Guard g(DownloadManager::engineLock()); return downloadPercent_; }
 void DownloadMediaWrap::setDownloadPercent(float v) { Guard g(DownloadManager::engineLock()); downloadPercent_ = v; }
-float DownloadMediaWrap::tempDownloadSize() const { Guard g(DownloadManager::engineLock()); return tempDownloadSize_; }
+float DownloadMediaWrap::tempDownloadSize() const {
+    if (RunLoop::isMainThread())
+        if (auto op = downloadobj()) op->updateProgress();
+    Guard g(DownloadManager::engineLock());
+    return tempDownloadSize_;
+}
+void DownloadMediaWrap::addTempDownloadSize(float delta) { Guard g(DownloadManager::engineLock()); tempDownloadSize_ += delta; }
 void DownloadMediaWrap::setTempDownloadSize(float v) { Guard g(DownloadManager::engineLock()); tempDownloadSize_ = v; }
 uint64_t DownloadMediaWrap::queueTotalSize() const { Guard g(DownloadManager::engineLock()); return queueTotalSize_; }
 void DownloadMediaWrap::setQueueTotalSize(uint64_t v) { Guard g(DownloadManager::engineLock()); queueTotalSize_ = v; }

@@ -130,8 +130,11 @@ public:
     void setDownloadSize(float v);
     float downloadPercent() const;
     void setDownloadPercent(float v);
+    // The live byte count; read on the main thread it first takes in what the
+    // running transfer has received so far.
     float tempDownloadSize() const;
     void setTempDownloadSize(float v);
+    void addTempDownloadSize(float delta);
     uint64_t queueTotalSize() const;
     void setQueueTotalSize(uint64_t v);
     std::vector<std::string> tsNeedFileNameList() const;

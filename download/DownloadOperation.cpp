@@ -89,9 +89,6 @@ void DownloadOperation::startDownloadm3u8(const std::string& url) {
         request.onComplete = [weak](const HttpResult& result) {
             if (auto self = weak.lock()) self->requestFinished("", result);
         };
-        request.onProgress = [weak](const HttpProgress&) {
-            if (auto self = weak.lock()) self->updateProgress();
-        };
         op.queue_->add(std::move(request));
     });
 }
@@ -155,9 +152,6 @@ void DownloadOperation::addOperation(std::vector<std::string>& buffer) {
     request.onComplete = [weak, name](const HttpResult& result) {
         if (auto self = weak.lock()) self->requestFinished(name, result);
     };
-    request.onProgress = [weak](const HttpProgress&) {
-        if (auto self = weak.lock()) self->updateProgress();
-    };
     queue_->add(std::move(request));
 }
 
@@ -182,6 +176,7 @@ void DownloadOperation::requestFinished(const std::string& segmentName, const Ht
     // even when later requests succeed.
     if (isM3u8file_) {
         isM3u8FileFinished_ = true;
+        updateProgress();
         return;
     }
     auto task = mediaObj_.lock();
@@ -261,6 +256,6 @@ void DownloadOperation::updateProgress() {
     if (!queue_ || !task) return;
     const uint64_t received = queue_->bytesDownloadedSoFar();
     const uint64_t mark = task->queueTotalSize();
-    if (received > mark) task->setTempDownloadSize(task->tempDownloadSize() + static_cast<float>(received - mark));
+    if (received > mark) task->addTempDownloadSize(static_cast<float>(received - mark));
     task->setQueueTotalSize(received);
 }

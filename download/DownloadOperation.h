@@ -19,7 +19,7 @@
 //   continues it (the network comes back, the app returns to the
 //   foreground, the next launch).
 //
-// Main thread: the queue and the flags live there. The stage starts may be
+// Main thread: the queue and the flags live there (updateProgress too). The stage starts may be
 // called from the manager's workers; they hand themselves to the main loop.
 #pragma once
 
@@ -67,6 +67,11 @@ public:
     static std::vector<std::vector<std::string>> makeSmallArrayForBigArray1(const std::vector<std::string>& names);
     // Requests waiting or running in the current stage (0 without a stage).
     size_t requestCount() const;
+    // Adds the bytes the stage's queue received since the last time to the
+    // task's live count (tempDownloadSize). Run when a request finishes and
+    // whenever the live count is read on the main thread, so the count is
+    // exact when looked at without the transfer reporting every chunk.
+    void updateProgress();
 
 private:
     explicit DownloadOperation(const std::shared_ptr<DownloadMediaWrap>& task);
@@ -79,7 +84,6 @@ private:
     void requestFinished(const std::string& segmentName, const platform::HttpResult& result);
     void requestFailed(const platform::HttpResult& result);
     void queueComplete();
-    void updateProgress();
     void resetQueue();
 
     std::shared_ptr<platform::RequestQueue> queue_;

@@ -134,7 +134,12 @@ TEST_F(DownloadTransferTest, PauseContinueAndDelete) {
     origin.setFault("/v/ha/seg1.ts", {.bytesPerSecond = 8192, .times = 1});
     ASSERT_TRUE(manager->AddDownloadTask(serveItem("ha", 4)));
     ASSERT_TRUE(manager->AddDownloadTask(serveItem("hb", 2)));
-    ASSERT_TRUE(waitFor([&] { return !origin.requestsFor("/v/ha/seg1.ts").empty(); }));
+    // While a segment trickles in, the live count runs ahead of the stored one.
+    ASSERT_TRUE(waitFor([&] {
+        return !origin.requestsFor("/v/ha/seg1.ts").empty() &&
+               task("ha")->tempDownloadSize() > task("ha")->downloadSize() + 2000;
+    }));
+    EXPECT_EQ(task("ha")->downloadSize(), 4096);
 
     // Pausing the running task hands the turn to the waiting one.
     manager->pauseDownloadTask(task("ha"));
