@@ -19,8 +19,9 @@
 //   continues it (the network comes back, the app returns to the
 //   foreground, the next launch).
 //
-// Main thread: the queue and the flags live there (updateProgress too). The stage starts may be
-// called from the manager's workers; they hand themselves to the main loop.
+// Main thread: the queue, the flags and updateProgress live there. The stage
+// starts may be called from the manager's workers; they hand themselves to
+// the main loop.
 #pragma once
 
 #include <atomic>
