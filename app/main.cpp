@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "app/Console.h"
+#include "app/ScreenOpenCommand.h"
 #include "core/AppDelegate.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/device/Log.h"
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
     }
 
     Console console(std::cout);
+    ScreenOpenCommand::install(console);
     if (!shots.empty()) {
         if (std::filesystem::is_directory(shots, ec)) {
             console.setShotsFolder(shots);

@@ -13,7 +13,7 @@
 #include "browse/EnterRankListViewController.h"
 #include "browse/FocusViewController.h"
 #include "browse/HistoryViewControllerStandIn.h"
-#include "browse/NewSearchViewControllerStandIn.h"
+#include "browse/NewSearchViewController.h"
 #include "core/AppDelegate.h"
 #include "core/ChannelDataCache.h"
 #include "core/DownloadManagerPort.h"
@@ -177,6 +177,11 @@ void HomePageViewController::openChannel(const std::string& title, const std::st
         channel->loadChannelItems(filterDic);
     }
     if (auto app = AppDelegate::defaultAppDelegate()) app->setChannelVC(channel);
+}
+
+void HomePageViewController::back(const std::shared_ptr<Control>& sender) {
+    if (auto app = AppDelegate::defaultAppDelegate()) app->setChannelVC(nullptr);
+    CommonViewController::back(sender);
 }
 
 void HomePageViewController::openFocus() {
@@ -347,7 +352,7 @@ void HomePageViewController::tableViewDidSelectRowAtIndexPath(TableView& tableVi
 
 void HomePageViewController::jumpToSearchResult(const std::string& keyword) {
     if (keyword.empty()) return;
-    auto search = std::make_shared<NewSearchViewControllerStandIn>();
+    auto search = std::make_shared<NewSearchViewController>();
     search->setLeftTitle(kHomeTitle);
     search->getSearchResultsIndexOfPage(keyword, 1);
     if (auto navigation = navigationController()) navigation->pushViewControllerAnimated(search, true);

@@ -3,19 +3,21 @@
 
 #include "browse/HomePageViewController.h"
 #include "core/AppStoreReminderStandIn.h"
+#include "detail/MediaDetailViewController.h"
 #include "core/ChannelDataCache.h"
 #include "core/ConnectPushServerStandIn.h"
 #include "core/HandlePushNotificationStandIn.h"
 #include "download/DownloadManager.h"
 #include "core/KelvaroStatForwarder.h"
-#include "core/PlayerStandIn.h"
+#include "playback/KelvaroPlayerErrorCode.h"
 
 AppCollaborators AppCollaborators::standIns() {
     AppCollaborators c;
     c.downloadManager = DownloadManager::sharedInstance();
+    MediaDetailViewController::setDownloadManager(c.downloadManager);
     c.channelDataCache = ChannelDataCache::defaultChannelDataCache();
     c.stat = std::make_shared<KelvaroStatForwarder>();
-    c.player = std::make_shared<PlayerStandIn>();
+    c.player = std::make_shared<KelvaroPlayerErrorCode>();
     c.makeHomePage = [downloads = c.downloadManager](const std::string& nibName) -> std::shared_ptr<platform::ViewController> {
         return std::make_shared<HomePageViewController>(nibName, downloads);
     };

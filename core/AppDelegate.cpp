@@ -12,6 +12,7 @@
 #include "ui/common/WebViewDialogs.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/device/Log.h"
+#include "platform/device/Settings.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
@@ -313,13 +314,14 @@ void AppDelegate::willPresentAlertView(AlertView& alert) {
 
 void AppDelegate::alertViewClickedButtonAtIndex(AlertView& alert, int index) {
     if (!updateUrl_ || alert.buttonTitleAtIndex(index) != kUpdateButtonTitle) return;
-    // Only web addresses from the version answer are handed to the system. The
-    // address is unescaped, so it may hold blanks: only its scheme is checked.
+    // Only web addresses and the store's own pages from the version answer are
+    // handed to the system. The address is unescaped, so it may hold blanks:
+    // only its scheme is checked.
     std::string scheme = Text::lowercaseASCII(updateUrl_->substr(0, updateUrl_->find(':')));
-    if (scheme == "http" || scheme == "https") {
+    if (scheme == "http" || scheme == "https" || scheme == Settings::kStoreScheme) {
         Application::shared().openURL(*updateUrl_);
     } else {
-        Log::logger()->warn("the update address is not a web address; not opened");
+        Log::logger()->warn("the update address is neither a web nor a store address; not opened");
     }
     alert.dismissWithClickedButtonIndexAnimated(index, false);
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/foundation/Observable.h"
@@ -25,13 +26,6 @@ public:
     virtual void netWorkChangeTo3G() = 0;
     // Stops the running task, if there is one.
     virtual void applicationDidEnterBackgroundBlockDownload() = 0;
-    // Adds a download task for the item (the detail page's and the episode
-    // picker's "下载"); false when it was refused (no room, already listed).
-    // A manager without a store refuses every item.
-    virtual bool AddDownloadTask(const MediaInfo& info) {
-        (void)info;
-        return false;
-    }
 
     // The number of listed tasks that are not complete. It may change on the
     // manager's worker threads; observers always hear each change on the main
@@ -46,6 +40,24 @@ public:
     }
     // The live task records, in list order. None without tasks.
     virtual std::vector<std::shared_ptr<DownloadMediaWrap>> mediaWrapList() const { return {}; }
+    // Adds a task for the request; false when the manager refuses it (it
+    // shows its own alert). A manager without an engine refuses everything.
+    virtual bool AddDownloadTask(const std::shared_ptr<MediaInfo>& info) {
+        (void)info;
+        return false;
+    }
+    // True when a movie with the hash id is a task.
+    virtual bool isMovieDownload(const std::string& hashId) const {
+        (void)hashId;
+        return false;
+    }
+    // The listed task with the hash id, or nullptr.
+    virtual std::shared_ptr<DownloadMediaWrap> getMediaObjFromWrapList(const std::string& hashId) const {
+        (void)hashId;
+        return nullptr;
+    }
+    // Starts the task when no task runs.
+    virtual void startDownloadingCmd(const std::shared_ptr<DownloadMediaWrap>& task) { (void)task; }
     // The number of tasks added since the download page was last opened.
     int newTaskCount() const { return newTaskCount_; }
     // Sets newTaskCount; a manager that stores the count also keeps it there.

@@ -69,6 +69,10 @@ DownloadManager::~DownloadManager() = default;
 
 // --- adding
 
+bool DownloadManager::AddDownloadTask(const std::shared_ptr<MediaInfo>& info) {
+    return info && AddDownloadTask(*info);
+}
+
 bool DownloadManager::AddDownloadTask(const MediaInfo& info) {
     const float size = info.mediaSize();
     const float free = getLogicalFreeCapacity();

@@ -60,7 +60,8 @@ public:
     static std::recursive_mutex& engineLock();
 
     // --- DownloadManagerPort
-    bool AddDownloadTask(const MediaInfo& info) override;
+    bool AddDownloadTask(const std::shared_ptr<MediaInfo>& info) override;
+    bool AddDownloadTask(const MediaInfo& info);
     void loadAllDownloadTask() override;
     void applicationWillEnterForegroundcontinueDownload() override;
     void netWorkChangeTo3G() override;
@@ -70,16 +71,16 @@ public:
     void SetNewTaskCountValue(int count) override;
 
     // --- the list
-    std::shared_ptr<DownloadMediaWrap> getMediaObjFromWrapList(const std::string& hashId) const;
+    std::shared_ptr<DownloadMediaWrap> getMediaObjFromWrapList(const std::string& hashId) const override;
     std::shared_ptr<DownloadMediaWrap> getDownloadingTask() const;
     // The waiting task nearest the end of the list (the launch choice).
     std::shared_ptr<DownloadMediaWrap> getFirstWaitingTask() const;
     void downloadNextTask();
-    void startDownloadingCmd(const std::shared_ptr<DownloadMediaWrap>& task);
+    void startDownloadingCmd(const std::shared_ptr<DownloadMediaWrap>& task) override;
     void pauseDownloadTask(const std::shared_ptr<DownloadMediaWrap>& task);
     void deleteDownloadTask(const std::shared_ptr<DownloadMediaWrap>& task);
     void pauseAllDownload();
-    bool isMovieDownload(const std::string& hashId) const;
+    bool isMovieDownload(const std::string& hashId) const override;
     std::vector<std::string> getTVDownloadEpisodes(const std::string& mediaId) const;
 
     // --- capacity (bytes)

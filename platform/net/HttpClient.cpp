@@ -155,6 +155,9 @@ struct Transfer {
     const HttpRequest* request = nullptr;
     std::shared_ptr<ProgressState> progress = std::make_shared<ProgressState>();
     bool wantsProgress = false;
+    // Taken on the thread that started the request: the transfer thread may
+    // outlive main and must not read the settings while exit destroys them.
+    std::string userAgent;
 
     double timeout = 10;
     int attempt = 0;
@@ -335,7 +338,8 @@ void HttpClient::Engine::run() {
             }
         }
 
-        for (auto& [t, code] : done) {
+        for (auto& [finished, code] : done) {
+            Transfer* t = finished;  // a plain variable, so the lambda below may capture it
             // An empty body: learn the answer's status while the handle lives.
             if (code == CURLE_OK && !t->bodyStarted && !t->failure) beginBody(*t);
             stopAttempt(*t);
@@ -390,7 +394,7 @@ void HttpClient::Engine::startAttempt(Transfer& t) {
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Engine::onWrite);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, HttpClient::userAgent().c_str());
+    curl_easy_setopt(e, CURLOPT_USERAGENT, t.userAgent.c_str());
     // Large reads when nothing is capped (fewer wake-ups per megabyte); curl's
     // default under a cap, so that a capped transfer moves in small steps.
     curl_easy_setopt(e, CURLOPT_BUFFERSIZE, BandwidthLimiter::shared().limit() > 0 ? 16384L : 256L * 1024L);
@@ -660,6 +664,7 @@ std::shared_ptr<HttpRequestHandle> HttpClient::start(HttpRequest request) {
     t->handle = handle;
     t->request = &handle->request_;
     t->wantsProgress = static_cast<bool>(handle->request_.onProgress);
+    t->userAgent = userAgent();
     t->timeout = handle->request_.timeoutSeconds > 0 ? handle->request_.timeoutSeconds : engine_->defaultTimeout.load();
     std::weak_ptr<Engine::Shared> shared = engine_->shared_;
     handle->onCancel_ = [shared] {
@@ -684,6 +689,7 @@ HttpResult HttpClient::fetch(HttpRequest request) {
     t->syncRequest.onComplete = nullptr;
     t->syncRequest.onProgress = nullptr;
     t->request = &t->syncRequest;
+    t->userAgent = userAgent();
     t->timeout = t->syncRequest.timeoutSeconds > 0 ? t->syncRequest.timeoutSeconds : engine_->defaultTimeout.load();
     engine_->submit(std::move(t));
     std::unique_lock lock(waiter->mutex);

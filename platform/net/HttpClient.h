@@ -12,7 +12,8 @@
 // - only http and https addresses (redirects too); anything else fails with
 //   UnsupportedAddress, delivered asynchronously like any other failure;
 // - "Accept-Encoding: gzip" is asked for in-memory bodies and inflated here;
-// - the User-Agent is the process-wide one (setUserAgent);
+// - the User-Agent is the process-wide one (setUserAgent), taken when the
+//   request starts;
 // - the time-out is inactivity: no progress for timeoutSeconds; a time-out is
 //   retried retriesOnTimeout times before TimedOut is reported;
 // - a process-wide bandwidth cap (bytes per second, 0 = none) is shared by all

@@ -18,7 +18,9 @@
 #include "browse/FocusViewController.h"
 #include "browse/HistoryViewControllerStandIn.h"
 #include "browse/HomePageViewController.h"
-#include "browse/NewSearchViewControllerStandIn.h"
+#include "browse/NewSearchViewController.h"
+#include "core/AppCollaborators.h"
+#include "core/AppDelegate.h"
 #include "core/DownloadManagerPort.h"
 #include "download/DownloadMediaWrap.h"
 #include "download/DownloadSqliteOperation.h"
@@ -270,10 +272,14 @@ TEST_F(HomePageTest, TypingShowsTipsAndAChosenTipOpensItsResults) {
     home->tableViewDidSelectRowAtIndexPath(*table, IndexPath::indexPathForRowInSection(1, 0));
     clock->advance(1.0);
     EXPECT_FALSE(home->searchController()->isActive());
-    auto search = std::dynamic_pointer_cast<NewSearchViewControllerStandIn>(navigation->topViewController());
+    auto search = std::dynamic_pointer_cast<NewSearchViewController>(navigation->topViewController());
     ASSERT_NE(search, nullptr);
     EXPECT_EQ(search->searchKeyWord(), "长风传奇");
-    EXPECT_EQ(search->requestedPage(), 1);
+    settle();
+    auto asked = origin.requestsFor("/search/");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].queryValue("key"), "长风传奇");
+    EXPECT_EQ(asked[0].queryValue("page"), "1");
     EXPECT_EQ(search->title(), "长风传奇");
     EXPECT_EQ(search->leftTitle(), std::optional<std::string>("澜悦"));
 }
@@ -306,7 +312,7 @@ TEST_F(HomePageTest, SearchKeyOpensResultsTitledByTheKeywordCutAfterEightCharact
         clock->advance(1.0);
         EXPECT_FALSE(home->uiSearchBar()->isFirstResponder());
         EXPECT_FALSE(home->searchController()->isActive());
-        auto search = std::dynamic_pointer_cast<NewSearchViewControllerStandIn>(navigation->topViewController());
+        auto search = std::dynamic_pointer_cast<NewSearchViewController>(navigation->topViewController());
         ASSERT_NE(search, nullptr) << c.keyword;
         EXPECT_EQ(search->title(), c.title);
         EXPECT_EQ(search->searchKeyWord(), c.keyword);
@@ -382,6 +388,19 @@ TEST_F(HomePageTest, EachButtonSendsItsBeaconAndOpensItsScreen) {
         }
         backToHome();
     }
+}
+
+TEST_F(HomePageTest, AChannelListIsTheAppsUntilTheHomePageGoesBack) {
+    auto app = std::make_shared<AppDelegate>(AppCollaborators::standIns());
+    Application::shared().setDelegate(app);
+    open();
+    tap(101);
+    ASSERT_NE(app->channelVC(), nullptr);
+    EXPECT_EQ(app->channelVC(), navigation->topViewController());
+    home->back(nullptr);
+    EXPECT_EQ(app->channelVC(), nullptr);
+    clock->advance(1.0);
+    EXPECT_EQ(navigation->topViewController(), home);
 }
 
 TEST_F(HomePageTest, DownloadBadgeFollowsTheUnfinishedCount) {
