@@ -7,12 +7,12 @@
 
 #include "Service/KelvaroFocus.h"
 #include "Service/KelvaroService.h"
-#include "browse/AppSettingViewControllerStandIn.h"
+#include "browse/AppSettingViewController.h"
 #include "browse/ChannellViewController.h"
 #include "browse/DownloadViewControllerStandIn.h"
 #include "browse/EnterRankListViewController.h"
 #include "browse/FocusViewController.h"
-#include "browse/HistoryViewControllerStandIn.h"
+#include "browse/HistoryViewController.h"
 #include "browse/NewSearchViewController.h"
 #include "core/AppDelegate.h"
 #include "core/ChannelDataCache.h"
@@ -148,10 +148,10 @@ void HomePageViewController::buttonClicked(const std::shared_ptr<Control>& sende
     if (sender == entertainmentButton_) return openChannel("娱乐", "entertainments");
     if (sender == sportButton_) return openChannel("五星体育", "sport");
     if (sender == focusButton_) return openFocus();
-    if (sender == historyButton_) return pushFromHome(std::make_shared<HistoryViewControllerStandIn>(), "观看历史");
+    if (sender == historyButton_) return pushFromHome(std::make_shared<HistoryViewController>(downloadManager_), "观看历史");
     if (sender == rankButton_) return pushFromHome(std::make_shared<EnterRankListViewController>(), "澜悦榜");
     if (sender == downloadButton_) return openDownloadPage(downloadManager_->mediaWrapList());
-    if (sender == settingButton_) return pushFromHome(std::make_shared<AppSettingViewControllerStandIn>(), "设置");
+    if (sender == settingButton_) return pushFromHome(std::make_shared<AppSettingViewController>(downloadManager_), "设置");
 }
 
 void HomePageViewController::pushFromHome(const std::shared_ptr<CommonViewController>& screen,

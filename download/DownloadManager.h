@@ -79,7 +79,7 @@ public:
     void startDownloadingCmd(const std::shared_ptr<DownloadMediaWrap>& task) override;
     void pauseDownloadTask(const std::shared_ptr<DownloadMediaWrap>& task);
     void deleteDownloadTask(const std::shared_ptr<DownloadMediaWrap>& task);
-    void pauseAllDownload();
+    void pauseAllDownload() override;
     bool isMovieDownload(const std::string& hashId) const override;
     std::vector<std::string> getTVDownloadEpisodes(const std::string& mediaId) const;
 
@@ -93,7 +93,7 @@ public:
     // --- local play
     // Starts the in-app server on the video folder (127.0.0.1 only); a server
     // already running is reused. False when it cannot listen.
-    bool startHttpServer();
+    bool startHttpServer() override;
     // The address the player gets for a downloaded task.
     std::string localPlayAddress(const DownloadMediaWrap& task) const;
 
