@@ -9,7 +9,6 @@
 #include "Service/KelvaroService.h"
 #include "browse/AppSettingViewController.h"
 #include "browse/ChannellViewController.h"
-#include "browse/DownloadViewControllerStandIn.h"
 #include "browse/EnterRankListViewController.h"
 #include "browse/FocusViewController.h"
 #include "browse/HistoryViewController.h"
@@ -17,7 +16,9 @@
 #include "core/AppDelegate.h"
 #include "core/ChannelDataCache.h"
 #include "core/DownloadManagerPort.h"
+#include "download/DownloadManager.h"
 #include "download/DownloadMediaWrap.h"
+#include "download/DownloadViewController.h"
 #include "download/DownloadSqliteOperation.h"
 #include "core/KelvaroStat.h"
 #include "platform/foundation/Files.h"
@@ -198,9 +199,10 @@ void HomePageViewController::openFocus() {
 }
 
 void HomePageViewController::openDownloadPage(std::vector<std::shared_ptr<DownloadMediaWrap>> records) {
-    auto downloads = std::make_shared<DownloadViewControllerStandIn>();
+    // The rows show the engine's live tasks; a port without an engine leaves them the app's.
+    auto downloads = std::make_shared<DownloadViewController>(std::dynamic_pointer_cast<DownloadManager>(downloadManager_));
     downloads->setDownloadRecoders(std::move(records));
-    pushFromHome(downloads, "下载管理");
+    pushFromHome(downloads, DownloadViewController::kTitle);
     downloadManager_->SetNewTaskCountValue(0);
 }
 

@@ -64,6 +64,11 @@ public:
     }
     // Starts the task when no task runs.
     virtual void startDownloadingCmd(const std::shared_ptr<DownloadMediaWrap>& task) { (void)task; }
+    // The hash ids of the tasks of the media id, in list order.
+    virtual std::vector<std::string> getTVDownloadEpisodes(const std::string& mediaId) const {
+        (void)mediaId;
+        return {};
+    }
     // The number of tasks added since the download page was last opened.
     int newTaskCount() const { return newTaskCount_; }
     // Sets newTaskCount; a manager that stores the count also keeps it there.

@@ -14,7 +14,6 @@
 #include "Service/KelvaroMediaMovie.h"
 #include "Service/KelvaroService.h"
 #include "Service/MediaInfo.h"
-#include "browse/DownloadViewControllerStandIn.h"
 #include "core/ChannelDataCache.h"
 #include "core/DownloadManagerPort.h"
 #include "core/FilterCondition.h"
@@ -24,7 +23,9 @@
 #include "detail/CommentListViewController.h"
 #include "detail/DetailLook.h"
 #include "detail/PlotAndFeatureCell.h"
-#include "detail/SeriesPickerViewControllerStandIn.h"
+#include "detail/SeriesPickerViewController.h"
+#include "download/DownloadManager.h"
+#include "download/DownloadViewController.h"
 #include "detail/UISliderImageView.h"
 #include "detail/UIStillsWallViewController.h"
 #include "detail/commentcellheader.h"
@@ -383,7 +384,7 @@ void MediaDetailViewController::playSeries(const std::shared_ptr<Control>&) {
 }
 
 void MediaDetailViewController::pushSeriesPicker(bool download) {
-    auto picker = std::make_shared<SeriesPickerViewControllerStandIn>();
+    auto picker = std::make_shared<SeriesPickerViewController>(downloadManager());
     picker->setBackToChannelViewDelegate(std::static_pointer_cast<BackToChannelViewDelegate>(sharedAs<MediaDetailViewController>()));
     if (download) picker->setIsDownload(true);
     picker->setTitle(mediaDetail_->name().value_or(""));
@@ -563,10 +564,10 @@ void MediaDetailViewController::updateDownloadCountCell() {
 }
 
 void MediaDetailViewController::openDownloadManger() {
-    auto list = std::make_shared<DownloadViewControllerStandIn>();
+    auto manager = downloadManager().lock();
+    auto list = std::make_shared<DownloadViewController>(std::dynamic_pointer_cast<DownloadManager>(manager));
     list->setLeftTitle("返回");
     list->setTitle("下载管理");
-    auto manager = downloadManager().lock();
     if (manager) list->setDownloadRecoders(manager->mediaWrapList());
     if (auto navigation = navigationController()) navigation->pushViewControllerAnimated(list, true);
     if (manager) manager->SetNewTaskCountValue(0);

@@ -81,7 +81,7 @@ public:
     void deleteDownloadTask(const std::shared_ptr<DownloadMediaWrap>& task);
     void pauseAllDownload() override;
     bool isMovieDownload(const std::string& hashId) const override;
-    std::vector<std::string> getTVDownloadEpisodes(const std::string& mediaId) const;
+    std::vector<std::string> getTVDownloadEpisodes(const std::string& mediaId) const override;
 
     // --- capacity (bytes)
     void getDiskCapacity();

@@ -13,7 +13,7 @@
 #include "Service/KelvaroFocus.h"
 #include "browse/AppSettingViewController.h"
 #include "browse/ChannellViewController.h"
-#include "browse/DownloadViewControllerStandIn.h"
+#include "download/DownloadViewController.h"
 #include "browse/EnterRankListViewController.h"
 #include "browse/FocusViewController.h"
 #include "browse/HistoryViewController.h"
@@ -330,7 +330,7 @@ TEST_F(HomePageTest, EachButtonSendsItsBeaconAndOpensItsScreen) {
         {106, "6", channel, "五星体育", "sport"},
         {100, "0", isA(static_cast<FocusViewController*>(nullptr)), "精选", ""},
         {107, "7", isA(static_cast<EnterRankListViewController*>(nullptr)), "澜悦榜", ""},
-        {108, "8", isA(static_cast<DownloadViewControllerStandIn*>(nullptr)), "下载管理", ""},
+        {108, "8", isA(static_cast<DownloadViewController*>(nullptr)), "下载管理", ""},
         {109, "9", nullptr, "澜悦", ""},
         {110, "10", isA(static_cast<HistoryViewController*>(nullptr)), "观看历史", ""},
         {111, "11", isA(static_cast<AppSettingViewController*>(nullptr)), "设置", ""},
@@ -445,7 +445,7 @@ TEST_F(HomePageTest, StartUpAlertOnlyWithoutAnyNetwork) {
         alert->clickButtonAtIndex(1);
         clock->advance(1.0);
         auto top = navigation->topViewController();
-        auto page = std::dynamic_pointer_cast<DownloadViewControllerStandIn>(top);
+        auto page = std::dynamic_pointer_cast<DownloadViewController>(top);
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(top->title(), "下载管理");
         ASSERT_EQ(page->downloadRecoders().size(), 1u);

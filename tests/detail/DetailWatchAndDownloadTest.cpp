@@ -11,7 +11,7 @@
 #include "Service/MediaInfo.h"
 #include "core/DownloadManagerPort.h"
 #include "detail/MediaDetailViewController.h"
-#include "detail/SeriesPickerViewControllerStandIn.h"
+#include "detail/SeriesPickerViewController.h"
 #include "playback/KelvaroPlayerViewController.h"
 #include "core/KelvaroUtility.h"
 #include "platform/foundation/Paths.h"
@@ -138,7 +138,7 @@ TEST_F(DetailWatchAndDownloadTest, AMoviePlaysAtOnceEveryOtherKindPushesTheEpiso
             player->showStatusBarAndDismiss();
             EXPECT_TRUE(waitFor([&] { return categoryBeacons() == std::vector<std::string>{"1"}; }));
         } else {
-            auto picker = std::dynamic_pointer_cast<SeriesPickerViewControllerStandIn>(navigation->topViewController());
+            auto picker = std::dynamic_pointer_cast<SeriesPickerViewController>(navigation->topViewController());
             ASSERT_TRUE(picker);
             EXPECT_FALSE(picker->isDownload());
             EXPECT_EQ(picker->mediaCommon(), page->mediaDetail());
