@@ -230,7 +230,8 @@ DemoCatalogue::DemoCatalogue(std::string baseUrl, std::filesystem::path videoFol
                 for (size_t l = 0; l < languages; ++l)
                     for (int e = 1; e <= episodes; ++e)
                         addPlayable(hashId(item.mid + "/" + kTvLanguages[l] + "/" + std::to_string(e)),
-                                    item.name + "-第" + std::to_string(e) + "集", item.mid + "-" + std::to_string(e), 6);
+                                    item.name + "-第" + std::to_string(e) + "集", item.mid + "-" + std::to_string(e), 6)
+                            .fault = item.channel == kTv && item.index == 0 ? SegmentFault::Paced : SegmentFault::None;
                 break;
             }
             case kVariety:

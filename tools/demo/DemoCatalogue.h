@@ -7,8 +7,9 @@
 // (playlist and segments of real video, see DemoVideo) for every playable
 // movie, episode, issue and clip. Two movies misbehave on purpose: the last
 // but one's second segment answers 404 (kBrokenMovieIndex) and the last one's
-// segments come slowly (kSlowMovieIndex). Sport clips play from a playlist of
-// byte ranges.
+// segments come slowly (kSlowMovieIndex). The first tv series' segments come
+// at a walking pace (kPacedSegmentDelaySeconds), so its downloads can be
+// watched. Sport clips play from a playlist of byte ranges.
 //
 // Ids: the items of a channel are numbered from its base (movie 10001, tv
 // 20001, cartoon 30001, variety 40001, entertainments 50001, sport 60001) up to
@@ -56,6 +57,9 @@ public:
     static constexpr int kSlowMovieIndex = kItemsPerChannel - 1;
     // How long each segment of the slow movie waits before it is answered.
     static constexpr double kSlowSegmentDelaySeconds = 6.0;
+    // How long each segment of the first tv series waits, so that its
+    // downloads can be watched progressing.
+    static constexpr double kPacedSegmentDelaySeconds = 0.5;
 
     // The video is kept in `videoFolder`.
     explicit DemoCatalogue(std::string baseUrl, std::filesystem::path videoFolder = DemoVideo::defaultCacheFolder());
@@ -110,7 +114,7 @@ public:
     static constexpr const char* kPlaylistName = "index.m3u8";
     static constexpr const char* kByteRangePlaylistName = "ranges.m3u8";
     // What a segment request of the hash id meets: nothing, a 404 or a delay.
-    enum class SegmentFault { None, Missing, Slow };
+    enum class SegmentFault { None, Missing, Slow, Paced };
     SegmentFault segmentFault(std::string_view hashId, std::string_view name) const;
 
     // The play link, the download-resolution address and the playlist address of a hash id.

@@ -209,6 +209,9 @@ void DemoService::route(httplib::Server& server) {
                 case DemoCatalogue::SegmentFault::Slow:
                     std::this_thread::sleep_for(std::chrono::duration<double>(DemoCatalogue::kSlowSegmentDelaySeconds));
                     break;
+                case DemoCatalogue::SegmentFault::Paced:
+                    std::this_thread::sleep_for(std::chrono::duration<double>(DemoCatalogue::kPacedSegmentDelaySeconds));
+                    break;
                 case DemoCatalogue::SegmentFault::None: break;
             }
             std::ifstream in(*file, std::ios::binary);
