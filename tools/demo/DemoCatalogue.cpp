@@ -111,7 +111,7 @@ int episodeCount(int channel, int index) { return channel == kTv ? (index == 0 ?
 std::string issueName(int index, int issue, const std::string& guests) {
     const std::string date = "[2012-" + twoDigits(3 + issue) + "-" + twoDigits(1 + (index % 4) * 7) + "期]";
     if (issue == 1) return date;
-    if (issue == 4) return date + guests + "做客演播室，聊起刚出道时住过的地下室、第一次登台的紧张和这些年一路走来的酸甜苦辣";
+    if (issue == 4) return date + guests + "做客演播室，聊起刚出道时住过的地下室和第一次登台";
     return date + guests + "做客";
 }
 
