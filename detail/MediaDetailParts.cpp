@@ -3,6 +3,7 @@
 #include "detail/MediaDetailParts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "Service/KelvaroDownloadItem.h"
@@ -14,6 +15,7 @@
 #include "core/DownloadManagerPort.h"
 #include "core/KelvaroUtility.h"
 #include "detail/SeriesPickerViewControllerStandIn.h"
+#include "detail/UIStillsWallViewController.h"
 #include "platform/image/Image.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -250,6 +252,47 @@ void MediaDetailParts::openDownloadManger(ViewController& screen) {
     if (manager) list->setDownloadRecoders(manager->mediaWrapList());
     if (auto navigation = screen.navigationController()) navigation->pushViewControllerAnimated(list, true);
     if (manager) manager->SetNewTaskCountValue(0);
+}
+
+// --- stills
+
+namespace {
+// A number as the service sends it: integer, real or the integer a text starts with.
+std::optional<int> intOf(const Value& value) {
+    if (value.is_number_integer()) return static_cast<int>(value.get<long long>());
+    if (value.is_number()) {
+        double d = value.get<double>();
+        return std::isfinite(d) ? static_cast<int>(d) : 0;
+    }
+    if (value.is_string()) return static_cast<int>(std::strtol(value.get<std::string>().c_str(), nullptr, 10));
+    return std::nullopt;
+}
+}  // namespace
+
+std::optional<int> MediaDetailParts::readStillsPage(const std::optional<Value>& page, std::vector<std::string>& small,
+                                                    std::vector<std::string>& big) {
+    if (!page || !page->is_object()) return std::nullopt;
+    std::optional<int> total;
+    if (auto num = page->find("num"); num != page->end()) total = intOf(*num).value_or(0);
+    if (auto content = page->find("content"); content != page->end() && content->is_array()) {
+        for (const auto& entry : *content) {
+            if (!entry.is_object()) continue;
+            auto middle = entry.find("middle_pic");
+            auto large = entry.find("large_pic");
+            if (middle == entry.end() || large == entry.end() || !middle->is_string() || !large->is_string()) continue;
+            small.push_back(middle->get<std::string>());
+            big.push_back(large->get<std::string>());
+        }
+    }
+    return total;
+}
+
+void MediaDetailParts::pushStillsWall(ViewController& screen, const std::shared_ptr<KelvaroMediaCommon>& media,
+                                      std::weak_ptr<UIStillsWallViewDataSource> dataSource) {
+    auto wall = UIStillsWallViewController::initWithMediaName(media ? media->name().value_or("") : std::string());
+    wall->setDataSource(std::move(dataSource));
+    wall->setLeftTitle("返回");
+    if (auto navigation = screen.navigationController()) navigation->pushViewControllerAnimated(wall, true);
 }
 
 // --- the banner

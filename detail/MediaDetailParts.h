@@ -9,10 +9,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/Geometry.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Value.h"
 #include "platform/ui/Control.h"
 
 namespace platform {
@@ -33,6 +36,7 @@ class KelvaroDownloadItem;
 class KelvaroMediaCommon;
 class KelvaroMediaMovie;
 class MediaInfo;
+class UIStillsWallViewDataSource;
 
 class MediaDetailParts {
 public:
@@ -102,6 +106,15 @@ public:
     // Hands the request to the manager; on an add, the new-task count rises by one.
     static bool addDownloadTask(const std::shared_ptr<MediaInfo>& info);
     static void openDownloadManger(platform::ViewController& screen);
+
+    // --- stills
+    // Adds a stills page's pictures to the two lists (kept index-aligned: an
+    // entry lacking either picture is left out); gives the page's total when it has one.
+    static std::optional<int> readStillsPage(const std::optional<platform::Value>& page, std::vector<std::string>& small,
+                                             std::vector<std::string>& big);
+    // Pushes the stills wall for the media with `dataSource`, "返回" as its back text.
+    static void pushStillsWall(platform::ViewController& screen, const std::shared_ptr<KelvaroMediaCommon>& media,
+                               std::weak_ptr<UIStillsWallViewDataSource> dataSource);
 
     // --- the task-added banner (movies only)
     // Shows the banner with the task's place when the manager lists the movie:

@@ -63,21 +63,6 @@ std::shared_ptr<Label> greyLabel(Rect frame, Font font) {
     return label;
 }
 
-// The integer a text starts with, as the service's numbers are read ("12a"
-// gives 12, a text without digits 0).
-int intValue(const std::string& text) {
-    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
-}
-
-std::optional<int> intOf(const Value& value) {
-    if (value.is_number_integer()) return static_cast<int>(value.get<long long>());
-    if (value.is_number()) {
-        double d = value.get<double>();
-        return std::isfinite(d) ? static_cast<int>(d) : 0;
-    }
-    if (value.is_string()) return intValue(value.get<std::string>());
-    return std::nullopt;
-}
 }  // namespace
 
 MediaDetailViewController::MediaDetailViewController() : CommonViewController(kNibName) {
@@ -368,21 +353,10 @@ void MediaDetailViewController::providerWillGetMovieStills(ProviderBase&) {}
 
 void MediaDetailViewController::providerDidGetMovieStills(const std::optional<Value>& stills) {
     if (!stills || !stills->is_object()) return;
-    if (auto num = stills->find("num"); num != stills->end()) {
-        stillsTotalNum_ = intOf(*num).value_or(0);
-        if (stillsTotalNum_ > 0) isStillsBack_ = true;
-    }
     const size_t before = stillsSmallPictures_.size();
-    if (auto content = stills->find("content"); content != stills->end() && content->is_array()) {
-        for (const auto& entry : *content) {
-            // Both lists stay index-aligned: an entry lacking either picture is left out.
-            if (!entry.is_object()) continue;
-            auto small = entry.find("middle_pic");
-            auto large = entry.find("large_pic");
-            if (small == entry.end() || large == entry.end() || !small->is_string() || !large->is_string()) continue;
-            stillsSmallPictures_.push_back(small->get<std::string>());
-            stillsBigPictures_.push_back(large->get<std::string>());
-        }
+    if (auto total = MediaDetailParts::readStillsPage(stills, stillsSmallPictures_, stillsBigPictures_)) {
+        stillsTotalNum_ = *total;
+        if (stillsTotalNum_ > 0) isStillsBack_ = true;
     }
     reloadUnlessOverlay();
     // The next page while pictures are missing; a page that brought none ends
@@ -588,11 +562,7 @@ void MediaDetailViewController::tableViewDidSelectRowAtIndexPath(TableView&, con
 void MediaDetailViewController::handleTapInSliderImageView() {
     if (commentTableView_) commentTableViewOffset_ = commentTableView_->contentOffset();
     isLookedStills_ = true;
-    auto wall = UIStillsWallViewController::initWithMediaName(
-        mediaDetail_ ? mediaDetail_->name().value_or("") : std::string());
-    wall->setDataSource(sharedAs<MediaDetailViewController>());
-    wall->setLeftTitle("返回");
-    if (auto navigation = navigationController()) navigation->pushViewControllerAnimated(wall, true);
+    MediaDetailParts::pushStillsWall(*this, mediaDetail_, sharedAs<MediaDetailViewController>());
 }
 
 // --- overlays
