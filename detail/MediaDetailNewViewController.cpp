@@ -334,8 +334,6 @@ std::shared_ptr<View> MediaDetailNewViewController::tableViewViewForFooterInSect
     return s ? s->viewForFooter() : nullptr;
 }
 
-void MediaDetailNewViewController::tableViewDidSelectRowAtIndexPath(TableView& table, const IndexPath& indexPath) {
+void MediaDetailNewViewController::tableViewDidSelectRowAtIndexPath(TableView&, const IndexPath& indexPath) {
     if (auto* s = section(indexPath.section)) s->didSelectRow(indexPath.row);
-    // Nothing stays selected, so a row answers its next tap too.
-    table.deselectRowAtIndexPathAnimated(indexPath, false);
 }

@@ -191,7 +191,7 @@ TEST_F(MediaDetailNewTest, ReturningFromTheStillsWallRestoresTheTableOffset) {
     navigation->popViewControllerAnimated(false);
     EXPECT_EQ(table.contentOffset(), (Point{0, 120}));
     EXPECT_FALSE(page->isLookedStills());
-    // The row was let go, so the next tap opens the wall again.
+    // The next tap opens the wall again.
     tapStillsRow();
     EXPECT_NE(navigation->topViewController(), page);
 }
