@@ -260,17 +260,7 @@ void MediaDetailNewViewController::showAddFailed() {
     std::make_shared<AlertView>("", kAddFailedMessage, std::weak_ptr<AlertViewDelegate>(), "确定")->show();
 }
 
-void MediaDetailNewViewController::showRightNavgationButtons() {
-    std::weak_ptr<MediaDetailNewViewController> weak = sharedAs<MediaDetailNewViewController>();
-    MediaDetailParts::showRightNavgationButtons(
-        *this, mediaDetail_, std::weak_ptr<const void>(weak),
-        [weak](const std::shared_ptr<Control>& sender) {
-            if (auto s = weak.lock()) s->downloadVideo(sender);
-        },
-        [weak](const std::shared_ptr<Control>& sender) {
-            if (auto s = weak.lock()) s->playSeries(sender);
-        });
-}
+void MediaDetailNewViewController::showRightNavgationButtons() { MediaDetailParts::showRightNavgationButtonsOf(*this, mediaDetail_); }
 
 void MediaDetailNewViewController::refreshViewForDownload(bool justAdded) {
     parts_.refreshViewForDownload(justAdded, mediaDetail_, detailTableView_, *view());

@@ -93,6 +93,19 @@ public:
     static void showRightNavgationButtons(platform::ViewController& screen, const std::shared_ptr<KelvaroMediaCommon>& media,
                                           std::weak_ptr<const void> owner, platform::Control::Action download,
                                           platform::Control::Action watch);
+    // The same with the screen's own downloadVideo and playSeries as the actions.
+    template <class Screen>
+    static void showRightNavgationButtonsOf(Screen& screen, const std::shared_ptr<KelvaroMediaCommon>& media) {
+        std::weak_ptr<Screen> weak = screen.template sharedAs<Screen>();
+        showRightNavgationButtons(
+            screen, media, std::weak_ptr<const void>(weak),
+            [weak](const std::shared_ptr<platform::Control>& sender) {
+                if (auto s = weak.lock()) s->downloadVideo(sender);
+            },
+            [weak](const std::shared_ptr<platform::Control>& sender) {
+                if (auto s = weak.lock()) s->playSeries(sender);
+            });
+    }
     // Presents the player for a movie: its `purl` when there is one, else its play link.
     static void playMovie(platform::ViewController& screen, const std::shared_ptr<KelvaroMediaMovie>& movie,
                           std::weak_ptr<BackToChannelViewDelegate> back);

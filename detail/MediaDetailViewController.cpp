@@ -299,17 +299,7 @@ void MediaDetailViewController::alertViewClickedButtonAtIndex(platform::AlertVie
         manager->applicationDidEnterBackgroundBlockDownload();
 }
 
-void MediaDetailViewController::showRightNavgationButtons() {
-    std::weak_ptr<MediaDetailViewController> weak = sharedAs<MediaDetailViewController>();
-    MediaDetailParts::showRightNavgationButtons(
-        *this, mediaDetail_, std::weak_ptr<const void>(weak),
-        [weak](const std::shared_ptr<Control>& sender) {
-            if (auto s = weak.lock()) s->downloadVideo(sender);
-        },
-        [weak](const std::shared_ptr<Control>& sender) {
-            if (auto s = weak.lock()) s->playSeries(sender);
-        });
-}
+void MediaDetailViewController::showRightNavgationButtons() { MediaDetailParts::showRightNavgationButtonsOf(*this, mediaDetail_); }
 
 void MediaDetailViewController::refreshViewForDownload(bool justAdded) {
     parts_.refreshViewForDownload(justAdded, mediaDetail_, commentTableView_, *view());
