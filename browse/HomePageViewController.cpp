@@ -7,16 +7,18 @@
 
 #include "Service/KelvaroFocus.h"
 #include "Service/KelvaroService.h"
-#include "browse/AppSettingViewControllerStandIn.h"
+#include "browse/AppSettingViewController.h"
 #include "browse/ChannellViewController.h"
 #include "browse/DownloadViewControllerStandIn.h"
 #include "browse/EnterRankListViewController.h"
 #include "browse/FocusViewController.h"
-#include "browse/HistoryViewControllerStandIn.h"
+#include "browse/HistoryViewController.h"
 #include "browse/NewSearchViewController.h"
 #include "core/AppDelegate.h"
 #include "core/ChannelDataCache.h"
 #include "core/DownloadManagerPort.h"
+#include "download/DownloadMediaWrap.h"
+#include "download/DownloadSqliteOperation.h"
 #include "core/KelvaroStat.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/KeyedArchiver.h"
@@ -146,10 +148,10 @@ void HomePageViewController::buttonClicked(const std::shared_ptr<Control>& sende
     if (sender == entertainmentButton_) return openChannel("娱乐", "entertainments");
     if (sender == sportButton_) return openChannel("五星体育", "sport");
     if (sender == focusButton_) return openFocus();
-    if (sender == historyButton_) return pushFromHome(std::make_shared<HistoryViewControllerStandIn>(), "观看历史");
+    if (sender == historyButton_) return pushFromHome(std::make_shared<HistoryViewController>(downloadManager_), "观看历史");
     if (sender == rankButton_) return pushFromHome(std::make_shared<EnterRankListViewController>(), "澜悦榜");
-    if (sender == downloadButton_) return openDownloadPage();
-    if (sender == settingButton_) return pushFromHome(std::make_shared<AppSettingViewControllerStandIn>(), "设置");
+    if (sender == downloadButton_) return openDownloadPage(downloadManager_->mediaWrapList());
+    if (sender == settingButton_) return pushFromHome(std::make_shared<AppSettingViewController>(downloadManager_), "设置");
 }
 
 void HomePageViewController::pushFromHome(const std::shared_ptr<CommonViewController>& screen,
@@ -195,9 +197,9 @@ void HomePageViewController::openFocus() {
     }
 }
 
-void HomePageViewController::openDownloadPage() {
+void HomePageViewController::openDownloadPage(std::vector<std::shared_ptr<DownloadMediaWrap>> records) {
     auto downloads = std::make_shared<DownloadViewControllerStandIn>();
-    downloads->setDownloadRecoders(downloadManager_->mediaWrapList());
+    downloads->setDownloadRecoders(std::move(records));
     pushFromHome(downloads, "下载管理");
     downloadManager_->SetNewTaskCountValue(0);
 }
@@ -370,5 +372,7 @@ void HomePageViewController::checkNetworkState() {
 }
 
 void HomePageViewController::alertViewClickedButtonAtIndex(AlertView& alert, int index) {
-    if (alert.buttonTitleAtIndex(index) == std::optional<std::string>(kLocalFilesButton)) openDownloadPage();
+    // Offline, the page shows the stored rows rather than the live list.
+    if (alert.buttonTitleAtIndex(index) == std::optional<std::string>(kLocalFilesButton))
+        openDownloadPage(DownloadSqliteOperation::querryTable().value_or(std::vector<std::shared_ptr<DownloadMediaWrap>>{}));
 }

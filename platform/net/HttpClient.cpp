@@ -71,6 +71,21 @@ bool checkFetchableAddress(const std::string& url, std::string& why) {
     return ok;
 }
 
+// The address check, then the method: GET, or POST with its body.
+std::optional<HttpResult> refusalOf(const HttpRequest& request) {
+    HttpResult result;
+    if (!checkFetchableAddress(request.url, result.errorMessage)) {
+        result.error = HttpErrorKind::UnsupportedAddress;
+        return result;
+    }
+    if (request.method != "GET" && request.method != "POST") {
+        result.error = HttpErrorKind::Other;
+        result.errorMessage = "cannot send a " + request.method + " request";
+        return result;
+    }
+    return std::nullopt;
+}
+
 HttpErrorKind kindOf(CURLcode code) {
     switch (code) {
         case CURLE_COULDNT_CONNECT:
@@ -395,6 +410,12 @@ void HttpClient::Engine::startAttempt(Transfer& t) {
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Engine::onWrite);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(e, CURLOPT_USERAGENT, t.userAgent.c_str());
+    if (req.method == "POST") {
+        // Copied by curl. A redirect of the answer is followed with a GET, as
+        // browsers do.
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body.size()));
+        curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, req.body.data());
+    }
     // Large reads when nothing is capped (fewer wake-ups per megabyte); curl's
     // default under a cap, so that a capped transfer moves in small steps.
     curl_easy_setopt(e, CURLOPT_BUFFERSIZE, BandwidthLimiter::shared().limit() > 0 ? 16384L : 256L * 1024L);
@@ -652,12 +673,8 @@ HttpClient& HttpClient::shared() {
 
 std::shared_ptr<HttpRequestHandle> HttpClient::start(HttpRequest request) {
     std::shared_ptr<HttpRequestHandle> handle(new HttpRequestHandle(std::move(request)));
-    std::string why;
-    if (!checkFetchableAddress(handle->request_.url, why)) {
-        HttpResult result;
-        result.error = HttpErrorKind::UnsupportedAddress;
-        result.errorMessage = why;
-        RunLoop::main().post([handle, result] { handle->deliver(result); });
+    if (auto refusal = refusalOf(handle->request_)) {
+        RunLoop::main().post([handle, result = *refusal] { handle->deliver(result); });
         return handle;
     }
     auto t = std::make_unique<Transfer>();
@@ -675,13 +692,7 @@ std::shared_ptr<HttpRequestHandle> HttpClient::start(HttpRequest request) {
 }
 
 HttpResult HttpClient::fetch(HttpRequest request) {
-    std::string why;
-    if (!checkFetchableAddress(request.url, why)) {
-        HttpResult result;
-        result.error = HttpErrorKind::UnsupportedAddress;
-        result.errorMessage = why;
-        return result;
-    }
+    if (auto refusal = refusalOf(request)) return *refusal;
     auto t = std::make_unique<Transfer>();
     auto waiter = std::make_shared<SyncWaiter>();
     t->waiter = waiter;

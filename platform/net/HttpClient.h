@@ -1,4 +1,4 @@
-// The app's HTTP client: GET requests over libcurl's multi interface on one
+// The app's HTTP client: GET and POST requests over libcurl's multi interface on one
 // transfer thread owned by the client. Completions and progress are posted to
 // RunLoop::main(); several requests run at once; connections are kept alive
 // and reused.
@@ -47,9 +47,9 @@ public:
     // The app's client (created on first use, lives until the process ends).
     static HttpClient& shared();
 
-    // Starts an asynchronous GET; the callbacks run on the main loop.
+    // Starts an asynchronous request; the callbacks run on the main loop.
     std::shared_ptr<HttpRequestHandle> start(HttpRequest request);
-    // A synchronous GET from any thread (the main thread too: it does not need
+    // A synchronous request from any thread (the main thread too: it does not need
     // the main loop). The request's callbacks are not used.
     HttpResult fetch(HttpRequest request);
 

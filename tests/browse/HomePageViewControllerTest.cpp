@@ -11,17 +11,18 @@
 #include <vector>
 
 #include "Service/KelvaroFocus.h"
-#include "browse/AppSettingViewControllerStandIn.h"
+#include "browse/AppSettingViewController.h"
 #include "browse/ChannellViewController.h"
 #include "browse/DownloadViewControllerStandIn.h"
 #include "browse/EnterRankListViewController.h"
 #include "browse/FocusViewController.h"
-#include "browse/HistoryViewControllerStandIn.h"
+#include "browse/HistoryViewController.h"
 #include "browse/HomePageViewController.h"
 #include "browse/NewSearchViewController.h"
 #include "core/AppCollaborators.h"
 #include "core/AppDelegate.h"
-#include "core/DownloadManagerPort.h"
+#include "download/DownloadMediaWrap.h"
+#include "download/DownloadSqliteOperation.h"
 #include "platform/foundation/Files.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BadgeView.h"
@@ -32,28 +33,12 @@
 #include "platform/ui/SearchDisplayController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
+#include "tests/browse/FakeDownloadManager.h"
 #include "tests/core/ClientWorld.h"
 
 using namespace platform;
 
 namespace {
-
-struct FakeDownloads : DownloadManagerPort {
-    void loadAllDownloadTask() override {}
-    void applicationWillEnterForegroundcontinueDownload() override {}
-    void netWorkChangeTo3G() override {}
-    void applicationDidEnterBackgroundBlockDownload() override {}
-    int countNoCompletedTask() override {
-        noCompletedTaskCount().set(unfinished);
-        return unfinished;
-    }
-    void SetNewTaskCountValue(int count) override {
-        newTaskCounts.push_back(count);
-        DownloadManagerPort::SetNewTaskCountValue(count);
-    }
-    std::atomic<int> unfinished{0};
-    std::vector<int> newTaskCounts;
-};
 
 // The home page, counting the answers it receives.
 struct CountingHome : HomePageViewController {
@@ -157,7 +142,7 @@ protected:
         return rows;
     }
 
-    std::shared_ptr<FakeDownloads> downloads = std::make_shared<FakeDownloads>();
+    std::shared_ptr<FakeDownloadManager> downloads = std::make_shared<FakeDownloadManager>();
     std::shared_ptr<CountingHome> home;
     std::shared_ptr<NavigationController> navigation;
     std::shared_ptr<Window> window;
@@ -347,8 +332,8 @@ TEST_F(HomePageTest, EachButtonSendsItsBeaconAndOpensItsScreen) {
         {107, "7", isA(static_cast<EnterRankListViewController*>(nullptr)), "澜悦榜", ""},
         {108, "8", isA(static_cast<DownloadViewControllerStandIn*>(nullptr)), "下载管理", ""},
         {109, "9", nullptr, "澜悦", ""},
-        {110, "10", isA(static_cast<HistoryViewControllerStandIn*>(nullptr)), "观看历史", ""},
-        {111, "11", isA(static_cast<AppSettingViewControllerStandIn*>(nullptr)), "设置", ""},
+        {110, "10", isA(static_cast<HistoryViewController*>(nullptr)), "观看历史", ""},
+        {111, "11", isA(static_cast<AppSettingViewController*>(nullptr)), "设置", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);
@@ -435,6 +420,12 @@ TEST_F(HomePageTest, StartUpAlertOnlyWithoutAnyNetwork) {
         NetworkStatus status;
         bool alert;
     };
+    // Offline, the download page gets the stored rows, not the manager's (empty) live list.
+    DownloadMediaWrap stored;
+    stored.setHashId("h-stored");
+    stored.setMediaName("离线影片");
+    stored.setDownloadState(4);
+    ASSERT_TRUE(DownloadSqliteOperation::InsertTable(stored));
     for (const Case& c : {Case{NetworkStatusNone, true}, Case{NetworkStatusCellular, false},
                           Case{NetworkStatusWiFi, false}}) {
         SCOPED_TRACE(c.status);
@@ -454,8 +445,12 @@ TEST_F(HomePageTest, StartUpAlertOnlyWithoutAnyNetwork) {
         alert->clickButtonAtIndex(1);
         clock->advance(1.0);
         auto top = navigation->topViewController();
-        ASSERT_NE(std::dynamic_pointer_cast<DownloadViewControllerStandIn>(top), nullptr);
+        auto page = std::dynamic_pointer_cast<DownloadViewControllerStandIn>(top);
+        ASSERT_NE(page, nullptr);
         EXPECT_EQ(top->title(), "下载管理");
+        ASSERT_EQ(page->downloadRecoders().size(), 1u);
+        EXPECT_EQ(page->downloadRecoders()[0]->hashId(), "h-stored");
+        EXPECT_EQ(page->downloadRecoders()[0]->downloadState(), 4);
         EXPECT_EQ(downloads->newTaskCounts, std::vector<int>{0});
         settle();
         EXPECT_TRUE(buttonBeacons().empty());

@@ -239,7 +239,7 @@ void DemoService::route(httplib::Server& server) {
     // The feedback page's form arrives with its own method and body.
     auto feedback = [this](const Request& req, Response& res) {
         record(req);
-        platform::Log::logger()->info("demo service: feedback {} {}", queryText(req), req.body);
+        platform::Log::logger()->info("demo service: feedback {} {} {}", req.method, queryText(req), req.body);
         answerPage(res, "问题反馈", "感谢您的反馈，我们会尽快处理。");
     };
     server.Get("/api/tirn_feedback", feedback);

@@ -228,6 +228,34 @@ TEST_F(ScreenRendererTest, AlertIsDrawnAboveTheDimmedScreen) {
     EXPECT_GT(white, 20);
 }
 
+// A screen that turns only to landscape, as the players do.
+class SidewaysController : public ViewController {
+public:
+    bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation o) const override {
+        return o == InterfaceOrientation::LandscapeLeft || o == InterfaceOrientation::LandscapeRight;
+    }
+};
+
+TEST_F(ScreenRendererTest, ALandscapeOnlyScreenOnTopIsPicturedSideways) {
+    Screen::setSize(Size{320, 480}, 1);
+    auto controller = std::make_shared<ViewController>();
+    auto window = std::make_shared<Window>(Rect(0, 0, 320, 480));
+    window->setRootViewController(controller);
+    window->makeKeyAndVisible();
+    Bitmap portrait = ScreenRenderer::renderScreen();
+    EXPECT_EQ(portrait.width(), 320);
+    EXPECT_EQ(portrait.height(), 480);
+
+    auto player = std::make_shared<SidewaysController>();
+    controller->presentModalViewControllerAnimated(player, false);
+    player->view()->setFrame(Rect(0, 0, 480, 320));
+    player->view()->setBackgroundColor(Color::redColor());
+    Bitmap sideways = ScreenRenderer::renderScreen();
+    ASSERT_EQ(sideways.width(), 480);
+    ASSERT_EQ(sideways.height(), 320);
+    EXPECT_TRUE(near(sideways.pixel(470, 10), {255, 0, 0, 255})) << show(sideways.pixel(470, 10));  // no status bar
+}
+
 TEST_F(ScreenRendererTest, EachKindDrawsItsLookWithinItsFrame) {
     auto toggle = std::make_shared<Switch>(Rect(10, 10, 0, 0));
     toggle->setOn(true);
