@@ -14,7 +14,6 @@
 #include "Service/KelvaroMediaMovie.h"
 #include "Service/KelvaroService.h"
 #include "Service/MediaInfo.h"
-#include "browse/DownloadViewControllerStandIn.h"
 #include "core/ChannelDataCache.h"
 #include "core/DownloadManagerPort.h"
 #include "core/FilterCondition.h"
@@ -24,7 +23,6 @@
 #include "detail/CommentListViewController.h"
 #include "detail/DetailLook.h"
 #include "detail/PlotAndFeatureCell.h"
-#include "detail/SeriesPickerViewControllerStandIn.h"
 #include "detail/UISliderImageView.h"
 #include "detail/UIStillsWallViewController.h"
 #include "detail/commentcellheader.h"
@@ -33,7 +31,6 @@
 #include "platform/image/Image.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Animation.h"
-#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -44,7 +41,6 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextView.h"
-#include "playback/KelvaroPlayerViewController.h"
 
 using namespace platform;
 
