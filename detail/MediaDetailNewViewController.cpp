@@ -178,6 +178,7 @@ void MediaDetailNewViewController::providerWillGetCommentList(ProviderBase&) {}
 
 void MediaDetailNewViewController::providerDidGetCommentList(const std::shared_ptr<KelvaroComments>& comments) {
     if (!comments) return;
+    view();  // the sections come with the view
     dataSource_ = comments->content();
     commentsTotalNum_ = comments->num();
     reload();
@@ -190,6 +191,7 @@ void MediaDetailNewViewController::providerWillGetMovieStills(ProviderBase&) {}
 
 void MediaDetailNewViewController::providerDidGetMovieStills(const std::optional<Value>& stills) {
     if (!stills || !stills->is_object()) return;
+    view();  // the sections come with the view
     if (auto total = MediaDetailParts::readStillsPage(stills, stillsSmallPictures_, stillsBigPictures_)) {
         stillsTotalNum_ = *total;
     }

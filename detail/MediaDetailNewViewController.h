@@ -72,10 +72,9 @@ public:
     void showRightNavgationButtons();
     void refreshViewForDownload(bool justAdded);
     void updateDownloadCountCell();
+    // The download list, opened from the banner's button. The download
+    // manager is the one the live page is given (MediaDetailParts).
     void openDownloadManger();
-    static void setDownloadManager(std::weak_ptr<DownloadManagerPort> manager) {
-        MediaDetailParts::setDownloadManager(std::move(manager));
-    }
 
     // --- the providers
     void providerWillGetMediaDetail(ProviderBase& provider) override;
