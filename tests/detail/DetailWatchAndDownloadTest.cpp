@@ -313,4 +313,19 @@ TEST_F(DetailWatchAndDownloadTest, TheSectionBuiltPageWatchesAndDownloadsAsTheLi
     EXPECT_EQ(categoryBeacons(), std::vector<std::string>{"2"});
 }
 
+TEST_F(DetailWatchAndDownloadTest, OnTheSectionBuiltPageAMovieAlreadyATaskShowsItsBannerAndADisabledButton) {
+    downloads->position = 1;
+    downloads->AddDownloadTask(std::make_shared<MediaInfo>());
+    downloads->hashOfTask = "h1";
+    auto page = shown<MediaDetailNewViewController>("movie");
+    // The banner comes once the poster settled (here: failed to load).
+    ASSERT_TRUE(waitFor([&] { return page->headOffSet() == 50; }));
+    EXPECT_EQ(page->parts().downloadInfolabel->text(), "第2个下载任务添加成功!");
+    EXPECT_EQ(page->detailTableView()->contentOffset(), (Point{0, 50})) << "just out of sight";
+    page->showRightNavgationButtons();
+    ASSERT_TRUE(downloadButton(*page));
+    EXPECT_EQ(downloadButton(*page)->currentTitle(), "已下载");
+    EXPECT_FALSE(downloadButton(*page)->isEnabled());
+}
+
 }  // namespace
