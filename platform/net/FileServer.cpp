@@ -119,12 +119,20 @@ MHD_Result serveFile(const std::filesystem::path& root, MHD_Connection* connecti
 }
 
 MHD_Result answer(void* cls, MHD_Connection* connection, const char* url, const char* method, const char*,
-                  const char*, size_t* uploadSize, void**) {
+                  const char*, size_t* uploadSize, void** state) {
     const auto& root = *static_cast<const std::filesystem::path*>(cls);
-    // Answered at the first call, before any body is read: a body that follows
-    // is never read, and the connection closes after the answer.
+    // A request that announces a body is answered at once, before any of the
+    // body is read: the rest is never read, and the connection closes after
+    // the answer.
     if (hasBody(connection) || *uploadSize != 0)
         return answerText(connection, MHD_HTTP_CONTENT_TOO_LARGE, "Request bodies are not accepted");
+    // Otherwise at the second call: an answer queued at the first one makes
+    // the library close the connection afterwards, which would end keep-alive.
+    static int seen;
+    if (*state == nullptr) {
+        *state = &seen;
+        return MHD_YES;
+    }
     if (std::strcmp(method, MHD_HTTP_METHOD_GET) != 0 && std::strcmp(method, MHD_HTTP_METHOD_HEAD) != 0)
         return answerText(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "Method Not Allowed");
     return serveFile(root, connection, url);
