@@ -4,13 +4,16 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <netinet/in.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <microhttpd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 
@@ -28,31 +31,42 @@ constexpr size_t kConnectionMemory = 64 * 1024;
 constexpr unsigned kThreads = 4;
 constexpr unsigned kMaxConnections = 1000;
 
-// The file that `urlPath` (already percent-decoded) names inside `root`
-// (canonical), or nothing when it names no regular file there.
-std::optional<std::filesystem::path> resolve(const std::filesystem::path& root, const std::string& urlPath) {
-    if (urlPath.empty() || urlPath.front() != '/' || urlPath.find('\0') != std::string::npos ||
-        urlPath.find('\\') != std::string::npos)
+// The path inside the root that `urlPath` (already percent-decoded) names, or
+// nothing when it is not a plain path of names ("." and ".." refused).
+std::optional<std::filesystem::path> relativePath(std::string_view urlPath) {
+    if (urlPath.empty() || urlPath.front() != '/' || urlPath.find('\0') != std::string_view::npos ||
+        urlPath.find('\\') != std::string_view::npos)
         return std::nullopt;
     std::filesystem::path relative;
     size_t pos = 1;
     while (pos <= urlPath.size()) {
         size_t slash = urlPath.find('/', pos);
-        std::string part = urlPath.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
-        pos = slash == std::string::npos ? urlPath.size() + 1 : slash + 1;
+        std::string_view part = urlPath.substr(pos, slash == std::string_view::npos ? std::string_view::npos : slash - pos);
+        pos = slash == std::string_view::npos ? urlPath.size() + 1 : slash + 1;
         if (part.empty()) continue;
         if (part == "." || part == "..") return std::nullopt;
         relative /= part;
     }
     if (relative.empty()) return std::nullopt;
+    return relative;
+}
+
+// Opens `relative` for reading without leaving the root: the kernel resolves it
+// beneath the root's descriptor, so no symlink (nor a rename racing the open)
+// leads out. Kernels before 5.6 lack openat2; there the canonical path must lie
+// inside the canonical root. -1 when the file cannot be opened there.
+int openBeneath(int rootFd, const std::filesystem::path& root, const std::filesystem::path& relative) {
+    open_how how{};
+    how.flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    long fd = ::syscall(SYS_openat2, rootFd, relative.c_str(), &how, sizeof how);
+    if (fd >= 0 || errno != ENOSYS) return static_cast<int>(fd);
     std::error_code ec;
     auto real = std::filesystem::canonical(root / relative, ec);
-    if (ec) return std::nullopt;
-    // A symlink may not lead out of the root.
+    if (ec) return -1;
     auto [r, f] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
-    if (r != root.end()) return std::nullopt;
-    if (!std::filesystem::is_regular_file(real, ec)) return std::nullopt;
-    return real;
+    if (r != root.end()) return -1;
+    return ::open(real.c_str(), static_cast<int>(how.flags));
 }
 
 // Percent-decodes a request path in place. An escaped NUL would cut the path
@@ -82,9 +96,23 @@ bool hasBody(MHD_Connection* connection) {
     return length && std::strspn(length, "0") != std::strlen(length);
 }
 
-MHD_Result serveFile(const std::filesystem::path& root, MHD_Connection* connection, const char* url) {
-    auto file = resolve(root, url);
-    int fd = file ? ::open(file->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
+}  // namespace
+
+// The document root the server's threads read: its canonical path and an open
+// descriptor of it.
+struct FileServerRoot {
+    std::filesystem::path path;
+    int fd = -1;
+    ~FileServerRoot() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+namespace {
+
+MHD_Result serveFile(const FileServerRoot& root, MHD_Connection* connection, const char* url) {
+    auto file = relativePath(url);
+    int fd = file ? openBeneath(root.fd, root.path, *file) : -1;
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (fd >= 0) ::close(fd);
@@ -110,7 +138,7 @@ MHD_Result serveFile(const std::filesystem::path& root, MHD_Connection* connecti
         ::close(fd);
         return MHD_NO;
     }
-    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, FileServer::mimeTypeFor(*file).c_str());
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, FileServer::mimeTypeFor(file->filename()).c_str());
     MHD_add_response_header(response, MHD_HTTP_HEADER_ACCEPT_RANGES, "bytes");
     if (partial) MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_RANGE, range.contentRange(length).c_str());
     MHD_Result result = MHD_queue_response(connection, partial ? MHD_HTTP_PARTIAL_CONTENT : MHD_HTTP_OK, response);
@@ -120,7 +148,7 @@ MHD_Result serveFile(const std::filesystem::path& root, MHD_Connection* connecti
 
 MHD_Result answer(void* cls, MHD_Connection* connection, const char* url, const char* method, const char*,
                   const char*, size_t* uploadSize, void** state) {
-    const auto& root = *static_cast<const std::filesystem::path*>(cls);
+    const auto& root = *static_cast<const FileServerRoot*>(cls);
     // A request that announces a body is answered at once, before any of the
     // body is read: the rest is never read, and the connection closes after
     // the answer.
@@ -172,9 +200,11 @@ std::string FileServer::mimeTypeFor(const std::filesystem::path& name) {
 
 bool FileServer::start() {
     if (daemon_) return true;
+    auto served = std::make_unique<FileServerRoot>();
     std::error_code ec;
-    canonicalRoot_ = std::filesystem::canonical(root_, ec);
-    if (ec || !std::filesystem::is_directory(canonicalRoot_, ec)) {
+    served->path = std::filesystem::canonical(root_, ec);
+    if (!ec) served->fd = ::open(served->path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (served->fd < 0) {
         Log::logger()->warn("file server: document root {} is no folder", root_.string());
         return false;
     }
@@ -185,7 +215,7 @@ bool FileServer::start() {
     }
     const unsigned timeout = static_cast<unsigned>(std::min<long long>(timeout_.count(), 86400));
     daemon_ = MHD_start_daemon(
-        MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_TURBO, 0, nullptr, nullptr, answer, &canonicalRoot_,
+        MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_TURBO, 0, nullptr, nullptr, answer, served.get(),
         MHD_OPTION_SOCK_ADDR, reinterpret_cast<const sockaddr*>(&*sa),
         MHD_OPTION_THREAD_POOL_SIZE, kThreads,
         MHD_OPTION_CONNECTION_LIMIT, kMaxConnections,
@@ -199,7 +229,8 @@ bool FileServer::start() {
     }
     const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT);
     boundPort_ = info ? info->port : port_;
-    Log::logger()->info("file server: serving {} on {}:{}", canonicalRoot_.string(), address_, boundPort_);
+    served_ = std::move(served);
+    Log::logger()->info("file server: serving {} on {}:{}", served_->path.string(), address_, boundPort_);
     return true;
 }
 
@@ -207,6 +238,7 @@ void FileServer::stop() {
     if (!daemon_) return;
     MHD_stop_daemon(daemon_);
     daemon_ = nullptr;
+    served_.reset();
 }
 
 bool FileServer::isRunning() const { return daemon_ != nullptr; }

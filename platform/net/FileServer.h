@@ -13,11 +13,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 struct MHD_Daemon;
 
 namespace platform {
+
+struct FileServerRoot;
 
 class FileServer {
 public:
@@ -47,7 +50,7 @@ public:
 
 private:
     std::filesystem::path root_;
-    std::filesystem::path canonicalRoot_;
+    std::unique_ptr<FileServerRoot> served_;  // the open document root while running
     int port_;
     std::string address_;
     int boundPort_ = 0;

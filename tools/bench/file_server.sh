@@ -3,10 +3,11 @@
 # server has threads, no access log) serving the same folder in the same run,
 # both on loopback, loaded by wrk: segment GETs (256 KiB files, rotating) over
 # one kept-alive connection and over 8, then one 128 MiB file over one
-# connection. Prints requests/s or MB/s of each and the ratio server/nginx
+# connection. Prints requests/s or MB/s of each (best of a few runs taken in
+# turns) and the ratio server/nginx
 # (the goal is at least 0.9 on each). Installs nginx and wrk when missing.
 #
-#   tools/bench/file_server.sh [SECONDS=5]
+#   tools/bench/file_server.sh [SECONDS=5]   (each run; KELVARO_BENCH_ROUNDS=3 runs each)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-5}
@@ -22,6 +23,7 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "${KELVARO_JOBS:-$(nproc)}" --target bench_file_server >/dev/null
 
 work=$(mktemp -d)
+chmod 755 "$work"  # nginx workers run as another user
 cleanup() {
   [ -n "${server_pid:-}" ] && kill "$server_pid" 2>/dev/null || true
   [ -f "$work/nginx.pid" ] && kill "$(cat "$work/nginx.pid")" 2>/dev/null || true
@@ -78,11 +80,19 @@ measure() {
         if (u=="GB") v*=1024; else if (u=="KB") v/=1024; printf "%.1f", v}')
   echo "$rps $tps"
 }
+# The best of `rounds` runs of each, taken in turns, so that other load on the
+# machine weighs on both alike.
+rounds=${KELVARO_BENCH_ROUNDS:-3}
+best() { tr ' ' '\n' | sort -g | tail -n 1; }
 row() {
   local name=$1 unit=$2 col=$3; shift 3
-  local a b
-  a=$(measure "$ours" "$@" | cut -d' ' -f"$col")
-  b=$(measure "$theirs" "$@" | cut -d' ' -f"$col")
+  local a="" b="" i
+  for i in $(seq "$rounds"); do
+    a="$a $(measure "$ours" "$@" | cut -d' ' -f"$col")"
+    b="$b $(measure "$theirs" "$@" | cut -d' ' -f"$col")"
+  done
+  a=$(echo $a | best)
+  b=$(echo $b | best)
   printf '%-34s %12s %12s %7.2f\n' "$name ($unit)" "$a" "$b" "$(echo "$a $b" | awk '{print $1 / $2}')"
 }
 # A first pass warms both (page cache, connections).

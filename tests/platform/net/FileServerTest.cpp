@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -179,6 +180,14 @@ TEST_F(FileServerTest, NothingOutsideTheDocumentRootIsServed) {
         EXPECT_EQ(res->body.find("secret"), std::string::npos);
     }
     EXPECT_EQ(get("/abc//seg0.ts")->status, 200);
+    // A FIFO or a folder is no file; a symlink that stays inside is followed.
+    ASSERT_EQ(::mkfifo((root / "abc/pipe.ts").c_str(), 0644), 0);
+    EXPECT_EQ(get("/abc/pipe.ts")->status, 404);
+    std::filesystem::create_symlink("seg0.ts", root / "abc/link.ts");
+    auto linked = get("/abc/link.ts");
+    ASSERT_TRUE(linked);
+    EXPECT_EQ(linked->status, 200);
+    EXPECT_EQ(linked->body, content);
 }
 
 TEST_F(FileServerTest, EmptyFileAnswersLengthZeroAndKeepsTheConnection) {
