@@ -10,8 +10,8 @@
 #include "browse/AppSettingViewControllerStandIn.h"
 #include "browse/ChannellViewControllerStandIn.h"
 #include "browse/DownloadViewControllerStandIn.h"
-#include "browse/EnterRankListViewControllerStandIn.h"
-#include "browse/FocusViewControllerStandIn.h"
+#include "browse/EnterRankListViewController.h"
+#include "browse/FocusViewController.h"
 #include "browse/HistoryViewControllerStandIn.h"
 #include "browse/NewSearchViewControllerStandIn.h"
 #include "core/AppDelegate.h"
@@ -147,7 +147,7 @@ void HomePageViewController::buttonClicked(const std::shared_ptr<Control>& sende
     if (sender == sportButton_) return openChannel("五星体育", "sport");
     if (sender == focusButton_) return openFocus();
     if (sender == historyButton_) return pushFromHome(std::make_shared<HistoryViewControllerStandIn>(), "观看历史");
-    if (sender == rankButton_) return pushFromHome(std::make_shared<EnterRankListViewControllerStandIn>(), "澜悦榜");
+    if (sender == rankButton_) return pushFromHome(std::make_shared<EnterRankListViewController>(), "澜悦榜");
     if (sender == downloadButton_) return openDownloadPage();
     if (sender == settingButton_) return pushFromHome(std::make_shared<AppSettingViewControllerStandIn>(), "设置");
 }
@@ -180,7 +180,7 @@ void HomePageViewController::openChannel(const std::string& title, const std::st
 void HomePageViewController::openFocus() {
     writeFocusRecordToFileFilepath(focusList_, focusItemRecordPath_);
     showFocusItemBadge(0);
-    auto focus = std::make_shared<FocusViewControllerStandIn>();
+    auto focus = std::make_shared<FocusViewController>();
     pushFromHome(focus, std::nullopt);
     if (!focusList_.empty()) {
         focus->setFocusList(focusList_);

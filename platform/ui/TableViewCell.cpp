@@ -63,7 +63,9 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifi
 }
 
 void TableViewCell::attachParts() {
-    if (partsAttached_) return;
+    // A cell still being constructed has no owner yet, so it cannot be
+    // anybody's superview: its parts are attached once it is owned.
+    if (partsAttached_ || weak_from_this().expired()) return;
     partsAttached_ = true;
     for (auto* part : {&backgroundView_, &selectedBackgroundView_, &contentView_, &accessoryView_}) {
         if (*part) addSubview(*part);
@@ -80,7 +82,13 @@ std::shared_ptr<View> TableViewCell::hitTest(Point point) {
 void TableViewCell::placeSubview(std::shared_ptr<View>& slot, std::shared_ptr<View> view, size_t index) {
     if (slot == view) return;
     attachParts();
-    if (slot) slot->removeFromSuperview();
+    if (!partsAttached_) {
+        slot = std::move(view);
+        setNeedsLayout();
+        return;
+    }
+    // A part that has moved on to another cell stays there.
+    if (slot && slot->superview().get() == this) slot->removeFromSuperview();
     slot = std::move(view);
     if (slot) insertSubviewAtIndex(slot, index);
     setNeedsLayout();

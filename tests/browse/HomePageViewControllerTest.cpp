@@ -14,8 +14,8 @@
 #include "browse/AppSettingViewControllerStandIn.h"
 #include "browse/ChannellViewControllerStandIn.h"
 #include "browse/DownloadViewControllerStandIn.h"
-#include "browse/EnterRankListViewControllerStandIn.h"
-#include "browse/FocusViewControllerStandIn.h"
+#include "browse/EnterRankListViewController.h"
+#include "browse/FocusViewController.h"
 #include "browse/HistoryViewControllerStandIn.h"
 #include "browse/HomePageViewController.h"
 #include "browse/NewSearchViewControllerStandIn.h"
@@ -182,7 +182,7 @@ TEST_F(HomePageTest, FocusBadgeCountsItemsNotInTheRecordUntilTheFocusScreenIsOpe
     EXPECT_TRUE(home->focusItemBadge()->isHidden());
     EXPECT_EQ(midsOf(*HomePageViewController::getFocusRecordFromFile(home->focusItemRecordPath())),
               (std::vector<std::string>{"m3", "m1", "m4"}));
-    auto focus = std::dynamic_pointer_cast<FocusViewControllerStandIn>(navigation->topViewController());
+    auto focus = std::dynamic_pointer_cast<FocusViewController>(navigation->topViewController());
     ASSERT_NE(focus, nullptr);
     EXPECT_EQ(midsOf(focus->focusList()), (std::vector<std::string>{"m3", "m1", "m4"}));
     backToHome();
@@ -234,7 +234,7 @@ TEST_F(HomePageTest, FocusButtonBeforeAnyAnswerLetsTheFocusScreenAskItself) {
     EXPECT_TRUE(home->focusItemBadge()->isHidden());
 
     tap(100);
-    auto focus = std::dynamic_pointer_cast<FocusViewControllerStandIn>(navigation->topViewController());
+    auto focus = std::dynamic_pointer_cast<FocusViewController>(navigation->topViewController());
     ASSERT_NE(focus, nullptr);
     ASSERT_TRUE(waitFor([&] { return !focus->focusList().empty(); }));
     EXPECT_EQ(midsOf(focus->focusList()), (std::vector<std::string>{"m1", "m2"}));
@@ -337,8 +337,8 @@ TEST_F(HomePageTest, EachButtonSendsItsBeaconAndOpensItsScreen) {
         {104, "4", channel, "综艺", "variety"},
         {105, "5", channel, "娱乐", "entertainments"},
         {106, "6", channel, "五星体育", "sport"},
-        {100, "0", isA(static_cast<FocusViewControllerStandIn*>(nullptr)), "精选", ""},
-        {107, "7", isA(static_cast<EnterRankListViewControllerStandIn*>(nullptr)), "澜悦榜", ""},
+        {100, "0", isA(static_cast<FocusViewController*>(nullptr)), "精选", ""},
+        {107, "7", isA(static_cast<EnterRankListViewController*>(nullptr)), "澜悦榜", ""},
         {108, "8", isA(static_cast<DownloadViewControllerStandIn*>(nullptr)), "下载管理", ""},
         {109, "9", nullptr, "澜悦", ""},
         {110, "10", isA(static_cast<HistoryViewControllerStandIn*>(nullptr)), "观看历史", ""},

@@ -17,6 +17,9 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/NetworkMonitor.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
 #include "tests/support/LoopbackOrigin.h"
 #include "tests/support/TempDir.h"
 
@@ -44,6 +47,7 @@ protected:
     }
 
     void TearDown() override {
+        shownWindow.reset();
         ProviderBase::setRequestTimeout(ProviderBase::kRequestTimeoutSeconds);
         platform::Application::shared().reset();
         platform::NetworkMonitor::resetSimulatedStatus();
@@ -67,6 +71,18 @@ protected:
         platform::Settings::setCurrent(settings);
     }
 
+    // Shows the screen as the root of a navigation controller in a visible
+    // window of the screen's size (kept in shownWindow until the test ends)
+    // and answers the navigation controller.
+    std::shared_ptr<platform::NavigationController> showInWindow(const std::shared_ptr<platform::ViewController>& root) {
+        auto navigation = platform::NavigationController::initWithRootViewController(root);
+        shownWindow = std::make_shared<platform::Window>(platform::Screen::bounds());
+        shownWindow->setRootViewController(navigation);
+        shownWindow->makeKeyAndVisible();
+        return navigation;
+    }
+
+    std::shared_ptr<platform::Window> shownWindow;
     platform::test::TempDir home;
     platform::test::LoopbackOrigin origin;
     std::shared_ptr<platform::ManualClock> clock;

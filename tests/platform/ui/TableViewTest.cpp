@@ -247,6 +247,28 @@ TEST_F(TableViewTest, CellStylesLayOutTheirLabels) {
     EXPECT_FALSE(plain->isSelected());
 }
 
+// A cell subclass that gives itself its backgrounds while being constructed,
+// as the app's rows do.
+class BackgroundCell : public TableViewCell {
+public:
+    BackgroundCell() : TableViewCell(TableViewCellStyle::Default, "b") {
+        setBackgroundView(std::make_shared<View>(bounds()));
+        setSelectedBackgroundView(std::make_shared<View>(bounds()));
+    }
+};
+
+TEST_F(TableViewTest, BackgroundsSetWhileConstructingAreAttachedBelowTheContent) {
+    auto cell = std::make_shared<BackgroundCell>();
+    World w;
+    w.table->addSubview(cell);
+    ASSERT_EQ(cell->subviews().size(), 3u);
+    EXPECT_EQ(cell->subviews()[0], cell->backgroundView());
+    EXPECT_EQ(cell->subviews()[1], cell->selectedBackgroundView());
+    EXPECT_EQ(cell->subviews()[2], cell->contentView());
+    cell->setSelected(true);
+    EXPECT_FALSE(cell->selectedBackgroundView()->isHidden());
+}
+
 TEST_F(TableViewTest, DumpShowsTheVisibleCellsInRowOrder) {
     World w;
     w.rows->sections = {{"一", "二"}};
