@@ -2,6 +2,7 @@
 #include "app/Console.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <istream>
 #include <ostream>
@@ -16,8 +17,10 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/ScreenDump.h"
+#include "platform/ui/ScreenRenderer.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SearchBar.h"
+#include "platform/ui/TextMetrics.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
@@ -73,7 +76,39 @@ std::string tapView(const std::shared_ptr<View>& view, const std::string& what) 
     return "tapped " + what + " at " + at;
 }
 
-// The front-most visible view with the tag ("#TAG") or showing the text.
+bool drewText(const View& view, const std::string& text) {
+    for (const auto& drawn : ScreenDump::drawnTexts(view)) {
+        if (drawn.text == text) return true;
+    }
+    return false;
+}
+
+bool showsText(const View& view, const std::string& text) {
+    return view.displayedText() == text || drewText(view, text);
+}
+
+// Where a finger taps a text the view drew, in window coordinates: the middle
+// of its rectangle, or of the line that starts at its point.
+Point drawnTextCentre(const View& view, const std::string& text) {
+    for (const auto& drawn : ScreenDump::drawnTexts(view)) {
+        if (drawn.text != text) continue;
+        Point p{drawn.rect.midX(), drawn.rect.midY()};
+        if (drawn.atPoint) {
+            p = {drawn.rect.x() + TextMetrics::lineWidth(text, drawn.font) / 2,
+                 drawn.rect.y() - drawn.font.pointSize() / 3};
+        }
+        return view.convertPointToView(p, nullptr);
+    }
+    return view.convertPointToView({view.bounds().midX(), view.bounds().midY()}, nullptr);
+}
+
+std::string pointText(Point p) { return "(" + value::formatDouble(p.x) + "," + value::formatDouble(p.y) + ")"; }
+
+// "X,Y" as a point of the screen.
+std::optional<Point> parsePoint(const std::string& text);
+
+// The front-most visible view with the tag ("#TAG") or showing the text
+// (as a label or title, or drawn by the view itself).
 std::shared_ptr<View> findTarget(const std::string& target, std::string& problem) {
     if (target.size() > 1 && target[0] == '#') {
         auto tag = parseInt(target.substr(1));
@@ -85,7 +120,7 @@ std::shared_ptr<View> findTarget(const std::string& target, std::string& problem
         if (!view) problem = "\"" + target + "\" is not on the screen";
         return view;
     }
-    auto view = frontMost([&](const View& v) { return v.displayedText() == target; });
+    auto view = frontMost([&](const View& v) { return showsText(v, target); });
     if (!view) problem = "\"" + target + "\" is not on the screen";
     return view;
 }
@@ -116,6 +151,15 @@ void dragCommand(Console& c, const std::string& arguments, bool flick) {
     std::string by = "(" + value::formatDouble(*dx) + "," + value::formatDouble(*dy) + ")";
     if (!scroll->dragBy(*dx, *dy, flick)) return c.say("the " + scroll->kind() + " does not scroll");
     c.say(std::string(flick ? "swiped " : "dragged ") + scroll->kind() + " by " + by);
+}
+
+std::optional<Point> parsePoint(const std::string& text) {
+    size_t comma = text.find(',');
+    if (comma == std::string::npos) return std::nullopt;
+    auto x = parseNumber(trim(text.substr(0, comma)));
+    auto y = parseNumber(trim(text.substr(comma + 1)));
+    if (!x || !y) return std::nullopt;
+    return Point{*x, *y};
 }
 
 std::shared_ptr<WebView> frontWebView() {
@@ -157,7 +201,23 @@ bool Console::execute(const std::string& rawLine) {
     command.handler(*this, arguments);
     settle();
     if (command.printsScreen) printScreen();
+    if (shots_) writeShot(*shots_ / shotName(++shotCount_));
     out_.flush();
+    return true;
+}
+
+std::string Console::shotName(int number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%03d.png", number);
+    return name;
+}
+
+bool Console::writeShot(const std::filesystem::path& file) {
+    if (auto problem = ScreenRenderer::writeScreenPNG(file)) {
+        say("screenshot: " + *problem);
+        return false;
+    }
+    say("wrote " + file.string());
     return true;
 }
 
@@ -172,7 +232,9 @@ int Console::run(std::istream& in, bool prompt) {
 }
 
 void Console::addBuiltins() {
-    addCommand("tap", "tap TEXT|#TAG", "taps the front-most visible view showing TEXT (or with tag TAG), or an alert's button",
+    addCommand("tap", "tap TEXT|#TAG|X,Y",
+               "taps the front-most visible view showing or drawing TEXT (or with tag TAG), the point X,Y of the "
+               "screen, or an alert's button",
                [](Console& c, const std::string& target) {
                    if (target.empty()) return c.say("tap needs a text or #TAG");
                    if (auto panel = topPanel()) {
@@ -185,15 +247,21 @@ void Console::addBuiltins() {
                        }
                        return c.say("no button \"" + target + "\" on the alert");
                    }
-                   std::shared_ptr<View> view;
-                   if (target.size() > 1 && target[0] == '#') {
-                       auto tag = parseInt(target.substr(1));
-                       if (!tag) return c.say("\"" + target + "\" is not a tag");
-                       view = frontMost([&](const View& v) { return v.tag() == *tag; });
-                   } else {
-                       view = frontMost([&](const View& v) { return v.displayedText() == target; });
+                   if (auto point = parsePoint(target)) {
+                       auto window = Application::shared().keyWindow();
+                       if (!window || !window->tapAt(*point)) return c.say("nothing takes a tap at " + pointText(*point));
+                       return c.say("tapped " + pointText(*point));
                    }
-                   if (!view) return c.say("\"" + target + "\" is not on the screen");
+                   std::string problem;
+                   auto view = findTarget(target, problem);
+                   if (!view) return c.say(problem);
+                   if (target[0] != '#' && view->displayedText() != target) {
+                       // A text the view drew itself: the finger goes where it was drawn.
+                       Point at = drawnTextCentre(*view, target);
+                       auto window = Application::shared().keyWindow();
+                       if (!window || !window->tapAt(at)) return c.say("nothing takes a tap at " + pointText(at));
+                       return c.say("tapped " + view->kind() + " drawing \"" + target + "\" at " + pointText(at));
+                   }
                    c.say(tapView(view, view->kind() + " \"" + target + "\""));
                });
     addCommand("type", "type TEXT", "types the text into the field that has the keyboard",
@@ -313,6 +381,11 @@ void Console::addBuiltins() {
         c.say("waited " + value::formatDouble(seconds) + " s");
     });
     addCommand("dump", "dump", "prints the screen", [](Console&, const std::string&) {});
+    addCommand("screenshot", "screenshot FILE.png", "writes the screen as a PNG picture", [](Console& c, const std::string& file) {
+        if (file.empty()) return c.say("screenshot needs a file name");
+        c.writeShot(file);
+    });
+    commands_["screenshot"].printsScreen = false;
     addCommand("help", "help", "lists the commands", [](Console& c, const std::string&) {
         for (const auto& name : c.order_) {
             const auto& command = c.commands_.at(name);

@@ -4,15 +4,18 @@
 // addCommand. An unknown command, or a target that is not on the screen, gets
 // one line saying so and changes nothing.
 //
-// Built-in commands: tap TEXT|#TAG, type TEXT, search, drag TEXT|#TAG DX DY,
+// Built-in commands: tap TEXT|#TAG|X,Y, type TEXT, search, drag TEXT|#TAG DX DY,
 // swipe TEXT|#TAG DX DY, fill FIELD TEXT, submit [N], back, alert N, network
-// wifi|cellular|none, home, return, lock, push JSON, wait SECONDS, dump, help,
-// quit.
+// wifi|cellular|none, home, return, lock, push JSON, wait SECONDS, dump,
+// screenshot FILE.png, help, quit. With a shots folder set, every command
+// also writes the screen as DIR/001.png, DIR/002.png, ...
 #pragma once
 
 #include <functional>
 #include <iosfwd>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,11 @@ public:
     // Runs the main loop until nothing is ready.
     void settle();
 
+    // After every command, the screen is written to the folder as NNN.png.
+    void setShotsFolder(std::filesystem::path folder) { shots_ = std::move(folder); }
+    // Writes the screen as a PNG and says which file (or the one-line problem).
+    bool writeShot(const std::filesystem::path& file);
+
 private:
     struct Command {
         std::string usage;
@@ -48,4 +56,8 @@ private:
     std::ostream& out_;
     std::map<std::string, Command> commands_;
     std::vector<std::string> order_;
+    std::optional<std::filesystem::path> shots_;
+    int shotCount_ = 0;
+
+    static std::string shotName(int number);
 };

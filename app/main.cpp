@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "app/Console.h"
+#include "app/ScreenOpenCommand.h"
 #include "core/AppDelegate.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/device/Log.h"
@@ -28,9 +29,10 @@ namespace {
 
 void usage(std::FILE* to) {
     std::fprintf(to,
-                 "usage: kelvaro [--home DIR] [--script FILE] [--version]\n"
+                 "usage: kelvaro [--home DIR] [--script FILE] [--shots DIR] [--version]\n"
                  "  --home DIR     the folder that holds Documents, Caches and tmp (default %s)\n"
-                 "  --script FILE  reads the commands from FILE instead of standard input\n",
+                 "  --script FILE  reads the commands from FILE instead of standard input\n"
+                 "  --shots DIR    writes the screen as DIR/NNN.png after every command\n",
                  Paths::defaultHome().string().c_str());
 }
 
@@ -39,6 +41,7 @@ void usage(std::FILE* to) {
 int main(int argc, char** argv) {
     std::filesystem::path home = Paths::defaultHome();
     std::string script;
+    std::string shots;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("kelvaro %s\n", KELVARO_VERSION);
@@ -50,6 +53,8 @@ int main(int argc, char** argv) {
             home = argv[++i];
         } else if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc) {
             script = argv[++i];
+        } else if (std::strcmp(argv[i], "--shots") == 0 && i + 1 < argc) {
+            shots = argv[++i];
         } else {
             std::fprintf(stderr, "kelvaro: unknown argument \"%s\"\n", argv[i]);
             usage(stderr);
@@ -83,6 +88,14 @@ int main(int argc, char** argv) {
     }
 
     Console console(std::cout);
+    ScreenOpenCommand::install(console);
+    if (!shots.empty()) {
+        if (std::filesystem::is_directory(shots, ec)) {
+            console.setShotsFolder(shots);
+        } else {
+            console.say("kelvaro: no folder \"" + shots + "\" for the shots; going on without them");
+        }
+    }
     auto& app = Application::shared();
     // Addresses opened "in the system" are shown, never run.
     app.setURLOpener([&console](const std::string& address) {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "browse/ChannellViewControllerStandIn.h"
+#include "browse/ChannellViewController.h"
 #include "browse/FilterViewController.h"
 #include "core/FilterCondition.h"
 #include "core/KelvaroStat.h"
@@ -122,7 +122,7 @@ void FilterHistoryViewControlle::tableViewDidSelectRowAtIndexPath(TableView&, co
         return;
     }
     const Entry entry = listArr_[indexPath.row];
-    auto list = std::make_shared<ChannellViewControllerStandIn>();
+    auto list = std::make_shared<ChannellViewController>();
     list->setTitle(getTitle(entry.title));
     list->setFilterDic(entry.filterDic);
     list->setNeedCacheData(false);

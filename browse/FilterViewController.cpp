@@ -6,7 +6,7 @@
 #include "Service/KelvaroChannelMenuGroup.h"
 #include "Service/KelvaroChannelMenuItem.h"
 #include "Service/KelvaroService.h"
-#include "browse/ChannellViewControllerStandIn.h"
+#include "browse/ChannellViewController.h"
 #include "browse/FilterDetailViewController.h"
 #include "browse/FilterHistoryViewControlle.h"
 #include "core/AppDelegate.h"
@@ -157,7 +157,7 @@ void FilterViewController::reportFilterCondition() const {
 void FilterViewController::okButtonClicked(const std::shared_ptr<Control>&) {
     (*filterDic_)["page"] = 1;
     RecordFilterHistory();
-    auto list = std::make_shared<ChannellViewControllerStandIn>();
+    auto list = std::make_shared<ChannellViewController>();
     list->setFilterDic(*filterDic_);
     list->setTitle(getFilterResultTitle());
     list->setNeedCacheData(false);
@@ -166,7 +166,7 @@ void FilterViewController::okButtonClicked(const std::shared_ptr<Control>&) {
 }
 
 void FilterViewController::openChannelList(const std::shared_ptr<NavigationController>& navigation,
-                                           const std::shared_ptr<ChannellViewControllerStandIn>& list,
+                                           const std::shared_ptr<ChannellViewController>& list,
                                            const Value& filterDic) {
     if (!navigation) return;
     auto app = AppDelegate::defaultAppDelegate();

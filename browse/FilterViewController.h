@@ -15,7 +15,7 @@
 #include "platform/foundation/Value.h"
 #include "ui/common/CommonListViewController.h"
 
-class ChannellViewControllerStandIn;
+class ChannellViewController;
 class KelvaroChannelMenu;
 class KelvaroChannelMenuGroup;
 namespace platform {
@@ -55,7 +55,7 @@ public:
     // one) by the list, titled back to the screen below it, and asks its
     // first page.
     static void openChannelList(const std::shared_ptr<platform::NavigationController>& navigation,
-                                const std::shared_ptr<ChannellViewControllerStandIn>& list,
+                                const std::shared_ptr<ChannellViewController>& list,
                                 const platform::Value& filterDic);
     // The caption of a channel type ("电影" for "movie"), empty for others.
     static std::string channelCaption(const std::string& type);

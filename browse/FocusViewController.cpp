@@ -4,9 +4,9 @@
 
 #include "Service/KelvaroFocus.h"
 #include "Service/KelvaroService.h"
-#include "browse/StandInViewController.h"
 #include "browse/SwipeView.h"
 #include "core/KelvaroUtility.h"
+#include "detail/MediaDetailViewController.h"
 #include "platform/image/Image.h"
 #include "platform/image/WebImageManager.h"
 #include "platform/ui/Application.h"
@@ -167,10 +167,11 @@ void FocusViewController::reloadCurrentImage() {
 }
 
 void FocusViewController::showMediaDetailViewController() {
-    if (focusList_.empty()) return;
-    auto detail = std::make_shared<StandInViewController>("影片详情即将开放");
-    detail->setLeftTitle(kTitle);
-    if (auto navigation = navigationController()) navigation->pushViewControllerAnimated(detail, true);
+    if (currentIndex_ < 0 || currentIndex_ >= static_cast<int>(focusList_.size()) || !focusList_[currentIndex_]) return;
+    if (auto navigation = navigationController()) {
+        MediaDetailViewController::pushMediaDetail(*navigation, kTitle, std::nullopt,
+                                                   focusList_[currentIndex_]->mid().value_or(""));
+    }
 }
 
 void FocusViewController::scrollViewWillBeginDragging(ScrollView&) { isSwipe_ = true; }

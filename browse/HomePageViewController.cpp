@@ -8,7 +8,7 @@
 #include "Service/KelvaroFocus.h"
 #include "Service/KelvaroService.h"
 #include "browse/AppSettingViewControllerStandIn.h"
-#include "browse/ChannellViewControllerStandIn.h"
+#include "browse/ChannellViewController.h"
 #include "browse/DownloadViewControllerStandIn.h"
 #include "browse/EnterRankListViewController.h"
 #include "browse/FocusViewController.h"
@@ -164,7 +164,7 @@ void HomePageViewController::openChannel(const std::string& title, const std::st
     filterDic["type"] = type;
     filterDic["pagesize"] = kChannelPageSize;
     filterDic["order"] = kFirstPageOrder;
-    auto channel = std::make_shared<ChannellViewControllerStandIn>();
+    auto channel = std::make_shared<ChannellViewController>();
     channel->setFilterDic(filterDic);
     channel->setNeedCacheData(true);
     pushFromHome(channel, title);

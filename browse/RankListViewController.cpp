@@ -5,9 +5,9 @@
 #include "Service/KelvaroRank.h"
 #include "Service/KelvaroService.h"
 #include "browse/RankListCell.h"
-#include "browse/StandInViewController.h"
 #include "core/ChannelDataCache.h"
 #include "core/KelvaroUtility.h"
+#include "detail/MediaDetailViewController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
@@ -152,8 +152,8 @@ void RankListViewController::tableViewDidSelectRowAtIndexPath(TableView&, const 
 }
 
 void RankListViewController::openMediaDetail(const KelvaroRank& rank) {
-    auto detail = std::make_shared<StandInViewController>("影片详情即将开放");
-    detail->setLeftTitle("返回");
-    detail->setTitle(rank.name().value_or(""));
-    if (auto navigation = navigationController()) navigation->pushViewControllerAnimated(detail, true);
+    if (auto navigation = navigationController()) {
+        MediaDetailViewController::pushMediaDetail(*navigation, "返回", rank.name().value_or(""),
+                                                   rank.mediaid().value_or(""));
+    }
 }

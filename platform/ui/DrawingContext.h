@@ -55,6 +55,10 @@ public:
     virtual void closePath() = 0;
     virtual void fillPath() = 0;
     virtual void strokePath() = 0;
+    // The rounded rectangle self-drawn views outline themselves with: a plain
+    // rectangle added to the path for a radius of 2 or less; otherwise a new
+    // path from (x, y + r) with an arc at each corner, closed.
+    void addRoundedRectToPath(const Rect& rect, double radius);
 
     // --- images: the picture scaled to fill the rectangle
     virtual void drawImageInRect(const Image& image, const Rect& rect) = 0;

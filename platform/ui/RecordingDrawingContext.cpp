@@ -107,7 +107,7 @@ void RecordingDrawingContext::drawImageInRect(const Image& image, const Rect& re
 Size RecordingDrawingContext::drawTextInRect(const std::string& text, const Rect& rect, const Font& font,
                                              LineBreakMode mode, TextAlignment alignment) {
     (void)alignment;
-    texts_.push_back({text, rect, font, state_.fill, false});
+    texts_.push_back({text, rect, font, state_.fill, false, TextMetrics::linesInRect(text, font, rect.size, mode)});
     record("drawText " + View::quoted(text) + " in " + describe(rect) + " " + font.describe() + " " + modeName(mode));
     Size used = TextMetrics::sizeWithFontConstrainedToSize(text, font, rect.size, mode);
     used.width = std::min(used.width, std::ceil(rect.width()));
@@ -131,7 +131,7 @@ void RecordingDrawingContext::setTextMatrix(const AffineTransform& m) {
 }
 
 void RecordingDrawingContext::showTextAtPoint(const std::string& text, Point point, const Font& font) {
-    texts_.push_back({text, Rect(point, Size{}), font, state_.fill, true});
+    texts_.push_back({text, Rect(point, Size{}), font, state_.fill, true, {text}});
     record("showText " + View::quoted(text) + " at " + describe(point) + " " + font.describe());
 }
 

@@ -22,6 +22,9 @@ public:
         Font font;
         Color color;
         bool atPoint = false;
+        // The lines as they were drawn into the rectangle (wrapped, cut to
+        // its height, truncated); the text itself for a text at a point.
+        std::vector<std::string> lines;
         // `drew "8" at (125,107) Arial 13` / `drew "name" in (7,95,118,12) system 12`
         std::string describe() const;
     };

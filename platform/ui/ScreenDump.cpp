@@ -4,6 +4,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ModalPanel.h"
+#include "platform/ui/RecordingDrawingContext.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
@@ -18,6 +19,11 @@ void renderTree(const View& view, int depth, std::string& out) {
     out.append(static_cast<size_t>(depth) * 2, ' ');
     out += ScreenDump::line(view);
     out += '\n';
+    for (const auto& text : ScreenDump::drawnTexts(view)) {
+        out.append(static_cast<size_t>(depth + 1) * 2, ' ');
+        out += text.describe();
+        out += '\n';
+    }
     for (const auto& child : view.dumpedSubviews()) renderTree(*child, depth + 1, out);
 }
 
@@ -34,6 +40,13 @@ std::string ScreenDump::line(const View& view) {
     view.dumpFields(fields);
     for (const auto& f : fields) s += " " + f;
     return s;
+}
+
+std::vector<RecordingDrawingContext::DrawnText> ScreenDump::drawnTexts(const View& view) {
+    RecordingDrawingContext context;
+    // Drawing into a recording changes nothing the view shows.
+    const_cast<View&>(view).drawRect(context, view.bounds());
+    return context.texts();
 }
 
 std::string ScreenDump::renderView(const View& view) {

@@ -10,7 +10,10 @@
 // and tables add content=WxH, offset=(x,y), paging, zoom=S, dragging; a table
 // shows its visible cells in row order; a web view its title, url=, its
 // links and its forms with their fields. Hidden views, views with
-// alpha below 0.01 and everything inside them are left out. After the window
+// alpha below 0.01 and everything inside them are left out. A view that draws
+// itself has, beneath its line, one line per text its drawRect drew:
+// `drew "8" at (125,107) Arial 13` (at a point) or
+// `drew "name" in (7,95,118,12) system 12` (into a rectangle). After the window
 // come the presented panels, oldest first, each with its buttons and then its
 // own subviews:
 //
@@ -29,8 +32,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/foundation/Geometry.h"
+#include "platform/ui/RecordingDrawingContext.h"
 
 namespace platform {
 
@@ -48,6 +53,8 @@ public:
     static std::string frameText(const Rect& frame);
     // The line of one view, without indent or newline.
     static std::string line(const View& view);
+    // The texts the view's own drawRect draws (in its bounds' coordinates).
+    static std::vector<RecordingDrawingContext::DrawnText> drawnTexts(const View& view);
 };
 
 }  // namespace platform

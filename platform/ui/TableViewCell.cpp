@@ -67,8 +67,11 @@ void TableViewCell::attachParts() {
     // anybody's superview: its parts are attached once it is owned.
     if (partsAttached_ || weak_from_this().expired()) return;
     partsAttached_ = true;
+    // The parts lie beneath anything the cell was given before it was owned
+    // or placed, as if they had been there from the start.
+    size_t index = 0;
     for (auto* part : {&backgroundView_, &selectedBackgroundView_, &contentView_, &accessoryView_}) {
-        if (*part) addSubview(*part);
+        if (*part) insertSubviewAtIndex(*part, index++);
     }
 }
 

@@ -188,4 +188,80 @@ Size TextMetrics::sizeWithFontConstrainedToSize(std::string_view text, const Fon
     return {std::ceil(std::min(widest, size.width)), std::ceil(count * font.lineHeight())};
 }
 
+std::vector<std::string> TextMetrics::linesInRect(std::string_view text, const Font& font, Size size,
+                                                  LineBreakMode mode) {
+    if (text.empty()) return {};
+    std::vector<std::string> lines = wrap(text, font, size.width, mode);
+    double fit = std::max(1.0, std::floor(size.height / font.lineHeight() + 1e-9));
+    if (fit >= static_cast<double>(lines.size())) return lines;
+    size_t count = static_cast<size_t>(fit);
+    bool truncates = mode == LineBreakMode::HeadTruncation || mode == LineBreakMode::MiddleTruncation ||
+                     mode == LineBreakMode::TailTruncation;
+    if (!truncates) {
+        lines.resize(count);
+        return lines;
+    }
+    // The last line holds everything left over, cut to the width.
+    std::string rest = lines[count - 1];
+    for (size_t i = count; i < lines.size(); ++i) rest += " " + lines[i];
+    lines.resize(count);
+    lines.back() = cutLine(rest, font, size.width, mode, true);
+    return lines;
+}
+
+std::string TextMetrics::truncateLine(std::string_view line, const Font& font, double width, LineBreakMode mode) {
+    return cutLine(line, font, width, mode, false);
+}
+
+std::string TextMetrics::cutLine(std::string_view line, const Font& font, double width, LineBreakMode mode,
+                                 bool textLeftOver) {
+    // Text left over always shows its ellipsis, even when the line would fit.
+    if (!textLeftOver && lineWidth(line, font) <= width + 1e-9) return std::string(line);
+    static constexpr std::string_view kEllipsis = "...";
+    std::vector<std::string_view> cps;
+    for (size_t i = 0; i < line.size();) {
+        size_t n = 1;
+        unsigned char c = static_cast<unsigned char>(line[i]);
+        if (c >= 0xF0) n = 4;
+        else if (c >= 0xE0) n = 3;
+        else if (c >= 0xC0) n = 2;
+        n = std::min(n, line.size() - i);
+        cps.push_back(line.substr(i, n));
+        i += n;
+    }
+    auto join = [&](size_t from, size_t to) {
+        std::string s;
+        for (size_t i = from; i < to; ++i) s.append(cps[i]);
+        return s;
+    };
+    auto fits = [&](const std::string& s) { return lineWidth(s, font) <= width + 1e-9; };
+    // The ellipsis stands for the cut blanks too.
+    auto trimEnd = [](std::string t) {
+        while (!t.empty() && t.back() == ' ') t.pop_back();
+        return t;
+    };
+    auto trimStart = [](std::string t) {
+        size_t first = t.find_first_not_of(' ');
+        return first == std::string::npos ? std::string() : t.substr(first);
+    };
+    std::string best(kEllipsis);
+    // Keep as many characters as fit beside the ellipsis.
+    for (size_t keep = textLeftOver ? cps.size() + 1 : cps.size(); keep-- > 0;) {
+        std::string candidate;
+        if (mode == LineBreakMode::HeadTruncation) {
+            candidate = std::string(kEllipsis) + trimStart(join(cps.size() - keep, cps.size()));
+        } else if (mode == LineBreakMode::MiddleTruncation) {
+            size_t head = (keep + 1) / 2;
+            candidate = trimEnd(join(0, head)) + std::string(kEllipsis) + trimStart(join(cps.size() - (keep - head), cps.size()));
+        } else {
+            candidate = trimEnd(join(0, keep)) + std::string(kEllipsis);
+        }
+        if (fits(candidate)) {
+            best = candidate;
+            break;
+        }
+    }
+    return best;
+}
+
 }  // namespace platform

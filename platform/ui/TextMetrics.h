@@ -50,6 +50,20 @@ public:
     // The lines the text wraps into within `width` (no height limit).
     static std::vector<std::string> wrap(std::string_view text, const Font& font, double width,
                                          LineBreakMode mode = LineBreakMode::WordWrap);
+
+    // The lines as drawn into a box of `size`: wrapped as wrap() does, as many
+    // as fit in the height (at least one). When text is left over, the
+    // truncation modes cut the last line with "..." (at its head, middle or
+    // tail) so that it fits the width; the other modes drop the rest.
+    static std::vector<std::string> linesInRect(std::string_view text, const Font& font, Size size,
+                                                LineBreakMode mode = LineBreakMode::WordWrap);
+    // One line cut to fit `width` with "..." at its head, middle or tail (the
+    // mode); the line itself when it fits.
+    static std::string truncateLine(std::string_view line, const Font& font, double width, LineBreakMode mode);
+
+private:
+    static std::string cutLine(std::string_view line, const Font& font, double width, LineBreakMode mode,
+                               bool textLeftOver);
 };
 
 }  // namespace platform

@@ -11,7 +11,7 @@
 
 #include "Service/KelvaroChannelMenu.h"
 #include "Service/KelvaroJSONParser.h"
-#include "browse/ChannellViewControllerStandIn.h"
+#include "browse/ChannellViewController.h"
 #include "browse/FilterDetailViewController.h"
 #include "browse/FilterHistoryViewControlle.h"
 #include "browse/FilterViewController.h"
@@ -70,7 +70,7 @@ protected:
         auto home = std::make_shared<CommonViewController>();
         home->setTitle("澜悦");
         navigation = showInWindow(home);
-        channel = std::make_shared<ChannellViewControllerStandIn>();
+        channel = std::make_shared<ChannellViewController>();
         channel->setTitle("电视剧");
         channel->setFilterDic(channelFilter(type));
         navigation->pushViewControllerAnimated(channel, false);
@@ -108,7 +108,7 @@ protected:
     }
 
     std::shared_ptr<NavigationController> navigation;
-    std::shared_ptr<ChannellViewControllerStandIn> channel;
+    std::shared_ptr<ChannellViewController> channel;
 };
 
 TEST_F(FilterTest, TheMenuListsAllGroupsButTheLastAndChoosesEveryFirstOption) {
@@ -164,12 +164,13 @@ TEST_F(FilterTest, OkRecordsTheFilterAndOpensItsListAboveTheHomePage) {
     const auto& stack = navigation->viewControllers();
     ASSERT_EQ(stack.size(), 3u);
     EXPECT_EQ(stack[1], channel);
-    auto list = std::dynamic_pointer_cast<ChannellViewControllerStandIn>(stack[2]);
+    auto list = std::dynamic_pointer_cast<ChannellViewController>(stack[2]);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->title(), "内地/武侠");
     EXPECT_EQ(list->leftTitle(), "电视剧");
     EXPECT_FALSE(list->needCacheData());
-    EXPECT_EQ(value::textAt(list->requestedFilters(), "region"), "cn");
+    ASSERT_TRUE(waitFor([&] { return !origin.requestsFor("/list/").empty(); }));
+    EXPECT_EQ(origin.requestsFor("/list/")[0].queryValue("region"), "cn");
 
     ASSERT_TRUE(waitFor([&] { return !origin.requestsFor("/ecom_mobile/ubfilterstr").empty(); }));
     auto beacon = origin.requestsFor("/ecom_mobile/ubfilterstr")[0];
@@ -278,10 +279,11 @@ TEST_F(FilterTest, AHistoryEntryOpensItsListAgainAndMovesFirst) {
     NetworkMonitor::setSimulatedStatus(NetworkStatusWiFi);
     historyPage->tableViewDidSelectRowAtIndexPath(*historyPage->FilterHistoryTableView(), {0, 1});
     nextTap();
-    auto list = std::dynamic_pointer_cast<ChannellViewControllerStandIn>(navigation->topViewController());
+    auto list = std::dynamic_pointer_cast<ChannellViewController>(navigation->topViewController());
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->title(), "内地");
-    EXPECT_EQ(value::textAt(list->requestedFilters(), "region"), "cn");
+    ASSERT_TRUE(waitFor([&] { return !origin.requestsFor("/list/").empty(); }));
+    EXPECT_EQ(origin.requestsFor("/list/")[0].queryValue("region"), "cn");
     EXPECT_EQ(value::textAt(FilterCondition::shareInstance()->filterDic(), "region"), "cn");
     EXPECT_EQ(titlesOf(*FilterHistoryViewControlle::getFilterHistoryData("tv")), (std::vector<std::string>{"内地", "美国"}));
     ASSERT_TRUE(waitFor([&] { return !origin.requestsFor("/ecom_mobile/ubfilterstr").empty(); }));

@@ -12,6 +12,7 @@
 #include "browse/CoverFlowImgView.h"
 #include "browse/FocusViewController.h"
 #include "browse/SwipeView.h"
+#include "detail/MediaDetailViewController.h"
 #include "platform/image/Bitmap.h"
 #include "platform/image/ImageCodec.h"
 #include "platform/ui/Button.h"
@@ -125,8 +126,7 @@ TEST_F(FocusPagerTest, ATapOpensTheDetailAndASwipeDoesNot) {
     shownWindow->sendTouch(TouchPhase::Began, centre);
     shownWindow->sendTouch(TouchPhase::Ended, centre);
     clock->advance(1.0);
-    auto detail = std::dynamic_pointer_cast<CommonViewController>(navigation->topViewController());
-    ASSERT_NE(detail, focus);
+    auto detail = std::dynamic_pointer_cast<MediaDetailViewController>(navigation->topViewController());
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->leftTitle(), "精选");
 }

@@ -12,7 +12,7 @@
 
 #include "Service/KelvaroFocus.h"
 #include "browse/AppSettingViewControllerStandIn.h"
-#include "browse/ChannellViewControllerStandIn.h"
+#include "browse/ChannellViewController.h"
 #include "browse/DownloadViewControllerStandIn.h"
 #include "browse/EnterRankListViewController.h"
 #include "browse/FocusViewController.h"
@@ -322,7 +322,7 @@ TEST_F(HomePageTest, EachButtonSendsItsBeaconAndOpensItsScreen) {
     auto isA = []<class T>(T*) {
         return [](const std::shared_ptr<ViewController>& vc) { return std::dynamic_pointer_cast<T>(vc) != nullptr; };
     };
-    auto channel = isA(static_cast<ChannellViewControllerStandIn*>(nullptr));
+    auto channel = isA(static_cast<ChannellViewController*>(nullptr));
     struct Case {
         int tag;
         std::string beacon;
@@ -362,11 +362,18 @@ TEST_F(HomePageTest, EachButtonSendsItsBeaconAndOpensItsScreen) {
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(screen->leftTitle(), std::optional<std::string>("澜悦"));
         EXPECT_EQ(screen->navigationItem()->leftBarButtonItem()->customView(), screen->homeButton());
-        if (auto list = std::dynamic_pointer_cast<ChannellViewControllerStandIn>(top)) {
+        if (auto list = std::dynamic_pointer_cast<ChannellViewController>(top)) {
             Value filters = {{"type", c.channelType}, {"pagesize", 20}, {"order", "pl"}};
             EXPECT_EQ(list->filterDic(), filters);
             EXPECT_TRUE(list->needCacheData());
-            EXPECT_EQ(list->requestedFilters(), filters);
+            // Nothing cached yet: the first page is requested, without a page number.
+            const bool clips = c.channelType == "entertainments" || c.channelType == "sport";
+            const std::string path = clips ? "/video/" : "/list/";
+            ASSERT_TRUE(waitFor([&] { return !origin.requestsFor(path).empty(); }));
+            auto request = origin.requestsFor(path).front();
+            EXPECT_EQ(request.queryValue(clips ? "videotype" : "type"), c.channelType);
+            EXPECT_EQ(request.queryValue("order"), "pl");
+            EXPECT_EQ(request.queryValue("page"), std::nullopt);
         }
         if (c.tag == 108) {
             EXPECT_EQ(downloads->newTaskCounts, std::vector<int>{0});

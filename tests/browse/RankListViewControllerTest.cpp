@@ -14,6 +14,7 @@
 #include "browse/RankListCell.h"
 #include "browse/RankListViewController.h"
 #include "core/ChannelDataCache.h"
+#include "detail/MediaDetailViewController.h"
 #include "platform/image/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
@@ -187,11 +188,12 @@ TEST_F(RankListTest, ARowOpensTheItemsDetailPage) {
     ASSERT_TRUE(waitFor([&] { return page->rankListArray().size() == 2; }));
     page->tableViewDidSelectRowAtIndexPath(*page->rankListTableView(), {0, 1});
     clock->advance(1.0);
-    auto detail = std::dynamic_pointer_cast<CommonViewController>(navigation->topViewController());
-    ASSERT_NE(detail, page);
+    auto detail = std::dynamic_pointer_cast<MediaDetailViewController>(navigation->topViewController());
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->title(), "片1");
     EXPECT_EQ(detail->leftTitle(), "返回");
+    ASSERT_TRUE(waitFor([&] { return !origin.requestsFor("/media/").empty(); }));
+    EXPECT_EQ(origin.requestsFor("/media/")[0].queryValue("mid"), "m1");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The console runs the client against the demo catalogue service (started on
 # its own, since no server is configured): the home page comes up with its
-# buttons, a channel button opens the channel list's screen with the home
+# buttons, a channel button opens the channel list with the home
 # button, back returns to the home page, and quit ends with exit code 0.
 set -uo pipefail
 kelvaro=${1:?usage: home_page.sh PATH-TO-KELVARO}
@@ -29,7 +29,7 @@ done
 
 channel=$(grep -l '^tapped Button "电影"' "$home"/screen*) || fail "the movie button was not tapped"
 grep -q 'Label .* "电影"$' "$channel" || fail "the channel screen is not titled 电影"
-grep -q 'Label .* "频道列表即将开放"' "$channel" || fail "no channel stand-in"
+grep -q "CustomSegmentedControl (8,9,302,30) tag=9000" "$channel" || fail "no order segments"
 grep -q 'Button (5,6.5,46,31) image=common_home.png' "$channel" || fail "no home button"
 
 back=$(grep -l '^tapped the back button' "$home"/screen*) || fail "back was not tapped"

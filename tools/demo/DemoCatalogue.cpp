@@ -68,6 +68,10 @@ constexpr std::array<const char*, 10> kCommentTexts = {
     "节奏有点慢，但结尾很感人。", "看了三遍了，每次都有新发现。", "比预想的好看，给个好评。",
     "故事一般，胜在轻松。",       "期待续集！",               "和家人一起看的，都很喜欢。",
     "经典之作，百看不厌。"};
+// Every seventh comment runs on over several lines.
+constexpr const char* kLongCommentTail =
+    "从开头的铺垫到中段的反转，每一个细节都经得起推敲，配角也各有光彩，"
+    "尤其是最后那场戏，安静却有力量，看完之后久久不能平静，真心推荐给喜欢慢慢品味故事的朋友。";
 constexpr std::array<const char*, 8> kNicknames = {"小鱼儿", "追剧达人", "夜猫子", "阿杰",
                                                    "糖糖",   "老陈",     "蓝天白云", "路人甲"};
 constexpr std::array<const char*, 2> kTvLanguages = {"国语", "粤语"};
@@ -190,6 +194,8 @@ DemoCatalogue::DemoCatalogue(std::string baseUrl) : baseUrl_(std::move(baseUrl))
             item.index = i;
             item.mid = std::to_string(info.idBase + i + 1);
             item.name = std::string(info.firstWords[static_cast<size_t>(i % 10)]) + info.secondWords[static_cast<size_t>(i / 10)];
+            // A few names too long for a tile.
+            if (i % 20 == 9) item.name += "之完整典藏加长纪念版";
             item.seed = fnv(item.mid);
             item.year = kFirstYear + static_cast<int>((item.seed >> 8) % kYears);
             item.region = i % static_cast<int>(kRegions.size());
@@ -286,7 +292,8 @@ Value DemoCatalogue::tile(const Item& item) const {
     t["mid"] = item.mid;
     t["pic"] = picture("tile", item);
     t["name"] = item.name;
-    t["tinf"] = karmaText(item.karmaTenths) + "|高清";
+    // A whole score is shown without its point.
+    t["tinf"] = (item.karmaTenths % 10 == 0 ? std::to_string(item.karmaTenths / 10) : karmaText(item.karmaTenths)) + "|高清";
     std::string vinf;
     std::string purl, mpurl;
     switch (item.channel) {
@@ -297,9 +304,10 @@ Value DemoCatalogue::tile(const Item& item) const {
         default:
             // Clips play from the tile: some at their address, the others through their play link.
             vinf = "时长" + std::to_string(4 * kSegmentSeconds) + "秒";
+            // Some have both; the address is then played.
             if (item.index % 3 == 0)
                 purl = playlistAddress(hashId(item.mid));
-            else
+            if (item.index % 3 != 0 || item.index % 6 == 0)
                 mpurl = playLink(hashId(item.mid));
             break;
     }
@@ -322,6 +330,11 @@ std::optional<Value> DemoCatalogue::channelPage(const Query& query) const {
         if (!isAny(year) && year != std::to_string(item->year)) continue;
         matching.push_back(item);
     }
+    // An unfiltered list holds the first kChannelListItems of its order, so
+    // its last page is a partial one; the sport channel has no newest clips.
+    const bool filtered = !isAny(cate) || !isAny(region) || !isAny(year);
+    if (!filtered && matching.size() > static_cast<size_t>(kChannelListItems)) matching.resize(kChannelListItems);
+    if (channel == kSport && queryText(query, "order") == "nt") matching.clear();
     return envelope(page(matching, queryInt(query, "page", 1), queryInt(query, "pagesize", kDefaultPageSize), "lists",
                          [this](const Item* item, size_t) { return tile(*item); }));
 }
@@ -480,16 +493,23 @@ std::optional<Value> DemoCatalogue::mediaDetail(std::string_view mid) const {
     d["mtype"] = info.detailKind;
     d["name"] = item.name;
     d["mediaid"] = item.mid;
-    d["karma"] = karmaText(item.karmaTenths);
+    // A few items carry the odd values a detail page must cope with: a whole
+    // rating, star counts of 0 and out of range, a poster that is not there.
+    d["karma"] = item.index % 7 == 3 ? std::to_string(item.karmaTenths / 10) : karmaText(item.karmaTenths);
     d["votenum"] = std::to_string(item.votes);
     d["rinfo"] = std::to_string(item.year) + "年 / " + region + " / " + cate;
-    d["stars"] = std::to_string(std::clamp((item.karmaTenths + 10) / 20, 1, 5));
-    d["picture"] = picture("poster", item);
+    d["stars"] = item.index == 5 ? "0" : item.index == 6 ? "6" : item.index == 7 ? "-1"
+                                       : std::to_string(std::clamp((item.karmaTenths + 10) / 20, 1, 5));
+    d["picture"] = item.index == 4 ? baseUrl_ + "/pic/missing_poster.png" : picture("poster", item);
     Value actors = Value::array(), hosts = Value::array(), directors = Value::array();
     if (item.channel == kVariety) {
-        for (unsigned k = 0; k < 2; ++k) hosts.push_back(person((item.seed >> 11) + k * 5));
-        d["plots"] = item.name + "是一档" + cate + "节目，由" + hosts[0].get<std::string>() + "与" +
-                     hosts[1].get<std::string>() + "主持，每期邀请嘉宾分享生活中的趣事。";
+        // Every fifth show names no presenter.
+        if (item.index % 5 != 4)
+            for (unsigned k = 0; k < 2; ++k) hosts.push_back(person((item.seed >> 11) + k * 5));
+        d["plots"] = item.name + "是一档" + cate + "节目" +
+                     (hosts.empty() ? std::string()
+                                    : "，由" + hosts[0].get<std::string>() + "与" + hosts[1].get<std::string>() + "主持") +
+                     "，每期邀请嘉宾分享生活中的趣事。";
         d["behind"] = "节目组走访了十几座城市，只为找到最有故事的普通人。";
     } else if (item.channel >= kEntertainments) {
         d["plots"] = item.name + "：" + cate + "精彩内容抢先看。";
@@ -563,7 +583,10 @@ std::optional<Value> DemoCatalogue::mediaDetail(std::string_view mid) const {
 std::optional<Value> DemoCatalogue::stills(const Query& query) const {
     const Item* item = findItem(queryText(query, "id"));
     if (!item) return std::nullopt;
-    std::vector<unsigned> variants(item->channel == kMovie ? 12 : item->channel == kTv ? 10 : 6);
+    // The first movies have 250 stills (three pages of 100), none and 20.
+    size_t count = item->channel == kMovie ? 12 : item->channel == kTv ? 10 : 6;
+    if (item->channel == kMovie && item->index < 3) count = std::array<size_t, 3>{250, 0, 20}[static_cast<size_t>(item->index)];
+    std::vector<unsigned> variants(count);
     for (size_t i = 0; i < variants.size(); ++i) variants[i] = static_cast<unsigned>(i);
     Value data = page(variants, queryInt(query, "page", 1), queryInt(query, "pagesize", 100), "content", [&](unsigned k, size_t) {
         Value s = Value::object();
@@ -578,7 +601,12 @@ std::optional<Value> DemoCatalogue::stills(const Query& query) const {
 std::optional<Value> DemoCatalogue::comments(const Query& query) const {
     const Item* item = findItem(queryText(query, "id"));
     if (!item) return std::nullopt;
-    std::vector<uint64_t> seeds(23 + item->seed % 40);
+    // The first movie has 35 comments and the second none, so the comment
+    // list's pages and its empty state can be tried.
+    size_t count = 23 + item->seed % 40;
+    if (item->channel == kMovie && item->index == 0) count = 35;
+    if (item->channel == kMovie && item->index == 1) count = 0;
+    std::vector<uint64_t> seeds(count);
     for (size_t i = 0; i < seeds.size(); ++i) seeds[i] = fnv(item->mid + "#" + std::to_string(i));
     return envelope(page(seeds, queryInt(query, "page", 1), queryInt(query, "pagesize", kDefaultPageSize), "content", [&](uint64_t seed, size_t i) {
         // Newest first: one comment every few hours back from the last.
@@ -586,7 +614,8 @@ std::optional<Value> DemoCatalogue::comments(const Query& query) const {
         const int day = 28 - hoursBack / 24 % 28;
         Value c = Value::object();
         c["ctime"] = "2012-06-" + twoDigits(day) + " " + twoDigits(23 - hoursBack % 24) + ":" + twoDigits(static_cast<int>(seed % 60));
-        c["content"] = kCommentTexts[seed % kCommentTexts.size()];
+        c["content"] = i % 7 == 3 ? std::string(kCommentTexts[seed % kCommentTexts.size()]) + kLongCommentTail
+                                  : kCommentTexts[seed % kCommentTexts.size()];
         c["uhpic"] = baseUrl_ + "/pic/" + DemoPictures::name("avatar", static_cast<unsigned>(seed >> 4));
         c["uname"] = std::string(kNicknames[(seed >> 8) % kNicknames.size()]) + std::to_string(seed % 1000);
         const int stars = 1 + static_cast<int>((seed >> 12) % 5);

@@ -35,6 +35,8 @@ public:
 
     static constexpr int kItemsPerChannel = 60;
     static constexpr int kDefaultPageSize = 20;
+    // The items of an unfiltered channel list (two full pages and a partial one).
+    static constexpr int kChannelListItems = 45;
     // The version the demo offers in its version check.
     static constexpr const char* kLatestVersion = "1.1.3.2";
 
@@ -53,7 +55,9 @@ public:
     platform::Value focus() const;
     // "type" (or "videotype"), "order", "page" (1 when absent), "pagesize"
     // (20 when absent) and filter keys ("cate", "region", "year"; "0" or empty
-    // means any). Nothing for an unknown type.
+    // means any). Without filters a list holds the first kChannelListItems
+    // of the order; the sport channel's order "nt" holds none. Nothing for an
+    // unknown type.
     std::optional<platform::Value> channelPage(const Query& query) const;
     std::optional<platform::Value> channelMenu(std::string_view type) const;
     // "mtype" (a channel type) and "rank" ("day", "week" or "all").

@@ -259,12 +259,15 @@ public:
 
 TEST_F(TableViewTest, BackgroundsSetWhileConstructingAreAttachedBelowTheContent) {
     auto cell = std::make_shared<BackgroundCell>();
+    auto own = std::make_shared<View>();
+    cell->addSubview(own);  // given to the cell before the table places it
     World w;
     w.table->addSubview(cell);
-    ASSERT_EQ(cell->subviews().size(), 3u);
+    ASSERT_EQ(cell->subviews().size(), 4u);
     EXPECT_EQ(cell->subviews()[0], cell->backgroundView());
     EXPECT_EQ(cell->subviews()[1], cell->selectedBackgroundView());
     EXPECT_EQ(cell->subviews()[2], cell->contentView());
+    EXPECT_EQ(cell->subviews()[3], own);  // above the parts
     cell->setSelected(true);
     EXPECT_FALSE(cell->selectedBackgroundView()->isHidden());
 }

@@ -101,20 +101,39 @@ TEST_F(DemoServiceTest, CatalogueAddressesAnswerTheShapesTheParserReads) {
     ASSERT_TRUE(banner);
     EXPECT_EQ(banner->width, 320);
 
-    // Channel pages: three full pages of 20, then nothing; channel-only types through "/video/".
-    for (const char* page : {"", "&page=2", "&page=3"}) {
+    // Channel pages: two full pages of 20 and a last one of 5, then nothing;
+    // channel-only types through "/video/".
+    for (auto [page, size] : {std::pair{"", 20u}, {"&page=2", 20u}, {"&page=3", 5u}}) {
         Value p = json("/list/?" + kClient + "&type=movie&pagesize=20&order=pl" + page);
-        EXPECT_EQ(at(p, "num"), 60);
-        EXPECT_EQ(at(p, "lists").size(), 20u);
+        EXPECT_EQ(at(p, "num"), 45);
+        EXPECT_EQ(at(p, "lists").size(), size);
         expectTexts(at(p, "lists"), {"mid", "pic", "name", "tinf", "vinf", "purl", "mpurl"});
     }
     EXPECT_TRUE(at(json("/list/?" + kClient + "&type=tv&pagesize=20&order=pl&page=4"), "lists").empty());
+    EXPECT_EQ(at(json("/video/?" + kClient + "&order=nt&pagesize=20&videotype=sport"), "num"), 0) << "an empty list";
+    // Scores with and without a point, and names too long for a tile.
+    int whole = 0, longNames = 0;
+    for (const char* order : {"pl", "nt", "ka"}) {
+        for (const char* page : {"1", "2", "3"}) {
+            Value p = json("/list/?" + kClient + "&type=movie&pagesize=20&order=" + order + "&page=" + page);
+            for (const Value& t : at(p, "lists")) {
+                whole += textAt(t, "tinf").value_or("").find('.') == std::string::npos;
+                longNames += textAt(t, "name").value_or("").size() > 30;
+            }
+        }
+    }
+    EXPECT_GT(whole, 0);
+    EXPECT_GT(longNames, 0);
     Value sport = json("/video/?" + kClient + "&order=pl&pagesize=20&videotype=sport&page=2");
     EXPECT_EQ(at(sport, "pagenum"), 2);
     int playable = 0;
     for (const Value& t : at(sport, "lists"))
         playable += !textAt(t, "purl").value_or("").empty() || !textAt(t, "mpurl").value_or("").empty();
     EXPECT_EQ(playable, 20) << "clips play from their tiles";
+    int both = 0;
+    for (const Value& t : at(sport, "lists"))
+        both += !textAt(t, "purl").value_or("").empty() && !textAt(t, "mpurl").value_or("").empty();
+    EXPECT_GT(both, 0) << "some clips have an address and a play link";
     // Another order lists the same items in another order.
     EXPECT_NE(json("/list/?" + kClient + "&type=movie&pagesize=20&order=rdate")["lists"][0]["mid"],
               json("/list/?" + kClient + "&type=movie&pagesize=20&order=pl")["lists"][0]["mid"]);
@@ -151,8 +170,10 @@ TEST_F(DemoServiceTest, CatalogueAddressesAnswerTheShapesTheParserReads) {
     for (const Value& t : tips) EXPECT_NE(t.get<std::string>().find("长"), std::string::npos);
     EXPECT_EQ(json("/search/tip?" + kClient).size(), 10u) << "hot words";
 
-    Value stills = json("/picture/?" + kClient + "&page=1&pagesize=100&pictype=still&id=10001");
-    EXPECT_EQ(at(stills, "num"), at(stills, "content").size());
+    // The first movie's 250 stills come in pages of 100.
+    Value stills = json("/picture/?" + kClient + "&page=3&pagesize=100&pictype=still&id=10001");
+    EXPECT_EQ(at(stills, "num"), 250);
+    EXPECT_EQ(at(stills, "content").size(), 50u);
     expectTexts(at(stills, "content"), {"middle_pic", "large_pic"});
 
     Value comments = json("/vote/?" + kClient + "&votetype=mediawonder&id=20001&page=2&pagesize=20");
