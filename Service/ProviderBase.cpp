@@ -26,23 +26,23 @@ bool ProviderBase::isDelegate(const std::shared_ptr<ProviderDelegate>& caller) c
 }
 
 void ProviderBase::runRequest(const std::string& address, Exchange exchange) {
-    std::weak_ptr<ProviderDelegate> held = delegate_;
+    // Held until the completion has run and been dropped by the client.
+    std::shared_ptr<ProviderDelegate> held = delegate_.lock();
     auto self = shared_from_this();
 
     HttpRequest request;
     request.url = address;
     request.timeoutSeconds = timeoutSeconds;
     request.onComplete = [self, held, exchange](const HttpResult& result) {
-        auto caller = held.lock();
-        if (!self->isDelegate(caller)) return;  // another caller took the provider meanwhile
+        if (!self->isDelegate(held)) return;  // another caller took the provider meanwhile
         if (isAnswer(result)) {
-            if (exchange.did) exchange.did(*caller, result.text);
+            if (exchange.did) exchange.did(*held, result.text);
         } else if (exchange.fail) {
-            exchange.fail(*caller);
+            exchange.fail(*held);
         }
     };
 
-    if (auto caller = held.lock(); caller && exchange.will) exchange.will(*caller);
+    if (held && exchange.will) exchange.will(*held);
     HttpClient::shared().start(std::move(request));
 }
 

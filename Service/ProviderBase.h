@@ -6,8 +6,10 @@
 // provider's handlers, but only while the caller is still the delegate: the
 // last caller of a request kind wins.
 //
-// The caller is held weakly, like every delegate: a screen that has gone
-// away is not kept alive by its request and hears nothing of it.
+// The provider's `delegate` is weak, like every delegate, but a running
+// request holds its caller strongly until the request has ended: a screen
+// that has left the stack still hears its answer (and can store it) while it
+// is the delegate, and is released once the answer has been handed over.
 // Main-thread object.
 #pragma once
 

@@ -16,6 +16,7 @@
 #include "platform/ui/ModalPanel.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Responder.h"
+#include "platform/ui/RotationGestureRecognizer.h"
 #include "platform/ui/ScreenDump.h"
 #include "platform/ui/ScreenRenderer.h"
 #include "platform/ui/ScrollView.h"
@@ -132,21 +133,35 @@ std::optional<double> parseNumber(const std::string& text) {
     return value;
 }
 
-// "TARGET DX DY": drags the scroll view that is the target or holds it.
+std::shared_ptr<View> gestureView(const std::string& target, Point& at, std::string& problem);
+
+// "TARGET DX DY": drags the scroll view that is the target (a text, #TAG or
+// the point X,Y) or holds it.
 void dragCommand(Console& c, const std::string& arguments, bool flick) {
     const char* name = flick ? "swipe" : "drag";
     size_t last = arguments.find_last_of(' ');
     size_t middle = last == std::string::npos ? std::string::npos : arguments.find_last_of(' ', last - 1);
-    if (middle == std::string::npos) return c.say(std::string(name) + " needs a text or #TAG and two distances");
+    if (middle == std::string::npos) return c.say(std::string(name) + " needs a text, #TAG or X,Y and two distances");
     auto dx = parseNumber(arguments.substr(middle + 1, last - middle - 1));
     auto dy = parseNumber(arguments.substr(last + 1));
     std::string target = trim(arguments.substr(0, middle));
-    if (!dx || !dy || target.empty()) return c.say(std::string(name) + " needs a text or #TAG and two distances");
+    if (!dx || !dy || target.empty()) return c.say(std::string(name) + " needs a text, #TAG or X,Y and two distances");
     std::string problem;
-    auto view = findTarget(target, problem);
+    Point at;
+    auto view = gestureView(target, at, problem);
     if (!view) return c.say(problem);
-    std::shared_ptr<ScrollView> scroll;
-    for (auto v = view; v && !scroll; v = v->superview()) scroll = std::dynamic_pointer_cast<ScrollView>(v);
+    // The nearest scroll view that moves that way (a photo's zoom view at 1x
+    // leaves the swipe to the pages around it), else the nearest one.
+    std::shared_ptr<ScrollView> scroll, nearest;
+    for (auto v = view; v && !scroll; v = v->superview()) {
+        auto s = std::dynamic_pointer_cast<ScrollView>(v);
+        if (!s) continue;
+        if (!nearest) nearest = s;
+        const bool wider = s->contentSize().width > s->bounds().width();
+        const bool taller = s->contentSize().height > s->bounds().height();
+        if ((*dx != 0 && wider) || (*dy != 0 && taller)) scroll = s;
+    }
+    if (!scroll) scroll = nearest;
     if (!scroll) return c.say("\"" + target + "\" is not in a scroll view");
     std::string by = "(" + value::formatDouble(*dx) + "," + value::formatDouble(*dy) + ")";
     if (!scroll->dragBy(*dx, *dy, flick)) return c.say("the " + scroll->kind() + " does not scroll");
@@ -164,6 +179,40 @@ std::optional<Point> parsePoint(const std::string& text) {
 
 std::shared_ptr<WebView> frontWebView() {
     return std::dynamic_pointer_cast<WebView>(frontMost([](const View& v) { return dynamic_cast<const WebView*>(&v) != nullptr; }));
+}
+
+// The view a gesture is made on and where, in window coordinates: the view
+// hit at "X,Y", or the front-most view with the text or #TAG and its middle.
+std::shared_ptr<View> gestureView(const std::string& target, Point& at, std::string& problem) {
+    auto window = Application::shared().keyWindow();
+    if (!window) {
+        problem = "no window on the screen";
+        return nullptr;
+    }
+    if (auto point = parsePoint(target)) {
+        window->layoutIfNeeded();
+        at = *point;
+        auto view = window->hitTest(window->convertPointFromView(*point, nullptr));
+        if (!view) problem = "nothing is at " + pointText(*point);
+        return view;
+    }
+    auto view = findTarget(target, problem);
+    if (view) at = view->convertPointToView({view->bounds().midX(), view->bounds().midY()}, nullptr);
+    return view;
+}
+
+// "TARGET N1 N2 ...": the target and the numbers at the end of the line.
+std::string splitNumbers(const std::string& arguments, std::vector<double>& numbers) {
+    std::string rest = trim(arguments);
+    while (true) {
+        size_t space = rest.find_last_of(' ');
+        if (space == std::string::npos) break;
+        auto number = parseNumber(rest.substr(space + 1));
+        if (!number) break;
+        numbers.insert(numbers.begin(), *number);
+        rest = trim(rest.substr(0, space));
+    }
+    return rest;
 }
 
 }  // namespace
@@ -278,9 +327,9 @@ void Console::addBuiltins() {
                    bar->pressSearchButton();
                    c.say("searched for \"" + bar->text() + "\"");
                });
-    addCommand("drag", "drag TEXT|#TAG DX DY", "drags the scroll view holding the view by DX, DY points and lets go",
+    addCommand("drag", "drag TEXT|#TAG|X,Y DX DY", "drags the scroll view holding the view by DX, DY points and lets go",
                [](Console& c, const std::string& arguments) { dragCommand(c, arguments, false); });
-    addCommand("swipe", "swipe TEXT|#TAG DX DY", "flicks the scroll view holding the view by DX, DY points (a page on when paging)",
+    addCommand("swipe", "swipe TEXT|#TAG|X,Y DX DY", "flicks the scroll view holding the view by DX, DY points (a page on when paging)",
                [](Console& c, const std::string& arguments) { dragCommand(c, arguments, true); });
     addCommand("fill", "fill FIELD TEXT", "fills the field named FIELD of the web page with TEXT",
                [](Console& c, const std::string& arguments) {
@@ -348,6 +397,21 @@ void Console::addBuiltins() {
                    NetworkMonitor::setSimulatedStatus(status);
                    c.say("network is " + arg);
                });
+    addCommand("rotate", "rotate portrait|left|right", "turns the device",
+               [](Console& c, const std::string& arg) {
+                   InterfaceOrientation orientation;
+                   if (arg == "portrait") {
+                       orientation = InterfaceOrientation::Portrait;
+                   } else if (arg == "left") {
+                       orientation = InterfaceOrientation::LandscapeLeft;
+                   } else if (arg == "right") {
+                       orientation = InterfaceOrientation::LandscapeRight;
+                   } else {
+                       return c.say("rotate takes portrait, left or right");
+                   }
+                   c.say(Application::shared().rotateDevice(orientation) ? "the device is turned " + arg
+                                                                        : "the device is already turned " + arg);
+               });
     addCommand("home", "home", "presses the home button (the app goes to the background)",
                [](Console& c, const std::string&) {
                    c.say(Application::shared().pressHome() ? "the app is in the background"
@@ -380,6 +444,54 @@ void Console::addBuiltins() {
         }
         c.say("waited " + value::formatDouble(seconds) + " s");
     });
+    addCommand("pinch", "pinch TEXT|#TAG|X,Y SCALE", "pinches the zooming scroll view at the target to SCALE and lets go",
+               [](Console& c, const std::string& arguments) {
+                   std::vector<double> numbers;
+                   std::string target = splitNumbers(arguments, numbers);
+                   if (target.empty() || numbers.size() != 1) return c.say("pinch needs a target and a scale");
+                   Point at;
+                   std::string problem;
+                   auto view = gestureView(target, at, problem);
+                   if (!view) return c.say(problem);
+                   for (auto v = view; v; v = v->superview()) {
+                       auto scroll = std::dynamic_pointer_cast<ScrollView>(v);
+                       if (scroll && scroll->pinchToScale(numbers[0])) {
+                           return c.say("pinched " + scroll->kind() + " to " + value::formatDouble(numbers[0]) +
+                                        ", zoom " + value::formatDouble(scroll->zoomScale()));
+                       }
+                   }
+                   c.say("nothing zooms at " + pointText(at));
+               });
+    addCommand("doubletap", "doubletap TEXT|#TAG|X,Y", "taps the target twice in quick succession",
+               [](Console& c, const std::string& target) {
+                   if (target.empty()) return c.say("doubletap needs a text, #TAG or X,Y");
+                   Point at;
+                   std::string problem;
+                   if (!gestureView(target, at, problem)) return c.say(problem);
+                   auto window = Application::shared().keyWindow();
+                   if (!window->tapAt(at) || !window->tapAt(at)) return c.say("nothing takes a tap at " + pointText(at));
+                   c.say("double-tapped " + pointText(at));
+               });
+    addCommand("turn", "turn TEXT|#TAG|X,Y RADIANS...", "turns two fingers on the target through the rotations and lifts them",
+               [](Console& c, const std::string& arguments) {
+                   std::vector<double> rotations;
+                   std::string target = splitNumbers(arguments, rotations);
+                   if (target.empty() || rotations.empty()) return c.say("turn needs a target and rotations in radians");
+                   Point at;
+                   std::string problem;
+                   auto view = gestureView(target, at, problem);
+                   if (!view) return c.say(problem);
+                   for (auto v = view; v; v = v->superview()) {
+                       for (const auto& recognizer : v->gestureRecognizers()) {
+                           auto rotation = std::dynamic_pointer_cast<RotationGestureRecognizer>(recognizer);
+                           if (!rotation || !rotation->isEnabled()) continue;
+                           rotation->turnThrough(rotations);
+                           return c.say("turned " + v->kind() + " through " + std::to_string(rotations.size()) +
+                                        " steps to " + value::formatDouble(rotations.back()));
+                       }
+                   }
+                   c.say("nothing turns at " + pointText(at));
+               });
     addCommand("dump", "dump", "prints the screen", [](Console&, const std::string&) {});
     addCommand("screenshot", "screenshot FILE.png", "writes the screen as a PNG picture", [](Console& c, const std::string& file) {
         if (file.empty()) return c.say("screenshot needs a file name");

@@ -4,10 +4,11 @@
 // addCommand. An unknown command, or a target that is not on the screen, gets
 // one line saying so and changes nothing.
 //
-// Built-in commands: tap TEXT|#TAG|X,Y, type TEXT, search, drag TEXT|#TAG DX DY,
-// swipe TEXT|#TAG DX DY, fill FIELD TEXT, submit [N], back, alert N, network
+// Built-in commands: tap TEXT|#TAG|X,Y, type TEXT, search, drag TEXT|#TAG|X,Y DX DY,
+// swipe TEXT|#TAG|X,Y DX DY, fill FIELD TEXT, submit [N], back, alert N, network
 // wifi|cellular|none, home, return, lock, push JSON, wait SECONDS, dump,
-// screenshot FILE.png, help, quit. With a shots folder set, every command
+// screenshot FILE.png, pinch TARGET SCALE, doubletap TARGET, turn TARGET
+// RADIANS..., help, quit. With a shots folder set, every command
 // also writes the screen as DIR/001.png, DIR/002.png, ...
 #pragma once
 

@@ -102,6 +102,18 @@ int main(int argc, char** argv) {
         console.say("(the system opens " + address + ")");
         return true;
     });
+    if (demoService) {
+        // What the demo service received: the requests under PATH (all without one).
+        console.addCommand("served", "served [PATH]", "lists the requests the demo service received under PATH",
+                           [&demoService](Console& c, const std::string& path) {
+                               for (const auto& r : demoService->requestLog()) {
+                                   if (r.path.rfind(path, 0) != 0) continue;
+                                   std::string query;
+                                   for (const auto& [k, v] : r.query) query += (query.empty() ? "?" : "&") + k + "=" + v;
+                                   c.say("served " + r.method + " " + r.path + query + (r.body.empty() ? "" : " body=" + r.body));
+                               }
+                           });
+    }
     app.setDelegate(std::make_shared<AppDelegate>());
     app.launch();
     console.settle();

@@ -6,9 +6,9 @@
 
 #include "Service/AbstractChannelItem.h"
 #include "browse/ChannelItemCell.h"
-#include "browse/StandInViewController.h"
 #include "core/KelvaroStat.h"
 #include "detail/MediaDetailViewController.h"
+#include "playback/KelvaroPlayerViewController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/image/Image.h"
 #include "platform/ui/ImageView.h"
@@ -194,8 +194,8 @@ void ChannellCommonViewController::didTapWithMediaIdMediaNamePurlMpurl(const std
     const std::string name = mediaName.value_or("");
     if (!isEmpty(purl) || !isEmpty(mpurl)) {
         if (!isEmpty(mediaId)) KelvaroStat::reportEVideo(*mediaId);
-        if (!isEmpty(purl)) return playItem(*purl, false, name);
-        return playItem(*mpurl, true, name);
+        if (!isEmpty(purl)) return playItem(*purl, false);
+        return playItem(*mpurl, true);
     }
     openMediaDetail(mediaId.value_or(""), name);
 }
@@ -205,10 +205,12 @@ void ChannellCommonViewController::openMediaDetail(const std::string& mediaId, c
         MediaDetailViewController::pushMediaDetail(*navigation, kDetailBackTitle, name, mediaId);
 }
 
-void ChannellCommonViewController::playItem(const std::string& address, bool isPlayLink, const std::string& name) {
-    auto player = std::make_shared<StandInViewController>(std::string(isPlayLink ? "即将解析播放：" : "即将播放：") +
-                                                          address);
-    player->setLeftTitle(kDetailBackTitle);
-    player->setTitle(name);
-    if (auto navigation = navigationController()) navigation->pushViewControllerAnimated(player, true);
+void ChannellCommonViewController::playItem(const std::string& address, bool isPlayLink) {
+    auto player = std::make_shared<KelvaroPlayerViewController>(PlayingContentTypeQuickPlay,
+                                                                std::weak_ptr<BackToChannelViewDelegate>());
+    if (!presentModalViewControllerAnimated(player, false)) return;
+    if (isPlayLink)
+        player->playMediaViaPlkAndSetCurrentHashId(address, std::nullopt);
+    else
+        player->playMovie(address);
 }

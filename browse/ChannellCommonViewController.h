@@ -78,7 +78,7 @@ public:
     // The image centred on the view (added once); the footer hidden.
     void showNoResultStatusImg();
     // The image removed when shown; the footer shown.
-    void hideNoResultStatusUI();
+    virtual void hideNoResultStatusUI();
     void reloadTableViewDataSource();
     // The footer just below the content, but never above y 410.
     void layoutOrvFrame();
@@ -127,10 +127,10 @@ protected:
     // The detail screen of a tapped item, titled with its name: from the
     // catalogue cache while its copy is fresh, else loaded by the media id.
     void openMediaDetail(const std::string& mediaId, const std::string& name);
-    // The quick-play player for a tapped item: the address is played as it
-    // is, or first resolved by the service when it is a play link. For now a
-    // stand-in screen naming what would play, until the player is wired in.
-    void playItem(const std::string& address, bool isPlayLink, const std::string& name);
+    // The quick-play player for a tapped item, presented over the list: the
+    // address is played as it is, or first resolved by the service when it
+    // is a play link. Such a play has no hash id and no media record.
+    void playItem(const std::string& address, bool isPlayLink);
 
 private:
     // True while a screen a tile opened is in front of the list.

@@ -7,13 +7,13 @@
 
 #include "Service/KelvaroFocus.h"
 #include "Service/KelvaroService.h"
-#include "browse/AppSettingViewControllerStandIn.h"
+#include "browse/AppSettingViewController.h"
 #include "browse/ChannellViewController.h"
 #include "browse/DownloadViewControllerStandIn.h"
 #include "browse/EnterRankListViewController.h"
 #include "browse/FocusViewController.h"
-#include "browse/HistoryViewControllerStandIn.h"
-#include "browse/NewSearchViewControllerStandIn.h"
+#include "browse/HistoryViewController.h"
+#include "browse/NewSearchViewController.h"
 #include "core/AppDelegate.h"
 #include "core/ChannelDataCache.h"
 #include "core/DownloadManagerPort.h"
@@ -146,10 +146,10 @@ void HomePageViewController::buttonClicked(const std::shared_ptr<Control>& sende
     if (sender == entertainmentButton_) return openChannel("娱乐", "entertainments");
     if (sender == sportButton_) return openChannel("五星体育", "sport");
     if (sender == focusButton_) return openFocus();
-    if (sender == historyButton_) return pushFromHome(std::make_shared<HistoryViewControllerStandIn>(), "观看历史");
+    if (sender == historyButton_) return pushFromHome(std::make_shared<HistoryViewController>(downloadManager_), "观看历史");
     if (sender == rankButton_) return pushFromHome(std::make_shared<EnterRankListViewController>(), "澜悦榜");
     if (sender == downloadButton_) return openDownloadPage();
-    if (sender == settingButton_) return pushFromHome(std::make_shared<AppSettingViewControllerStandIn>(), "设置");
+    if (sender == settingButton_) return pushFromHome(std::make_shared<AppSettingViewController>(downloadManager_), "设置");
 }
 
 void HomePageViewController::pushFromHome(const std::shared_ptr<CommonViewController>& screen,
@@ -175,6 +175,11 @@ void HomePageViewController::openChannel(const std::string& title, const std::st
         channel->loadChannelItems(filterDic);
     }
     if (auto app = AppDelegate::defaultAppDelegate()) app->setChannelVC(channel);
+}
+
+void HomePageViewController::back(const std::shared_ptr<Control>& sender) {
+    if (auto app = AppDelegate::defaultAppDelegate()) app->setChannelVC(nullptr);
+    CommonViewController::back(sender);
 }
 
 void HomePageViewController::openFocus() {
@@ -345,7 +350,7 @@ void HomePageViewController::tableViewDidSelectRowAtIndexPath(TableView& tableVi
 
 void HomePageViewController::jumpToSearchResult(const std::string& keyword) {
     if (keyword.empty()) return;
-    auto search = std::make_shared<NewSearchViewControllerStandIn>();
+    auto search = std::make_shared<NewSearchViewController>();
     search->setLeftTitle(kHomeTitle);
     search->getSearchResultsIndexOfPage(keyword, 1);
     if (auto navigation = navigationController()) navigation->pushViewControllerAnimated(search, true);

@@ -84,6 +84,8 @@ public:
     // --- actions wired in the layout file
     void buttonClicked(const std::shared_ptr<platform::Control>& sender);
     void ClickSearchButton(const std::shared_ptr<platform::Control>& sender);
+    // Forgets the application's channel list, then pops as every screen does.
+    void back(const std::shared_ptr<platform::Control>& sender) override;
 
     // --- own operations
     // Requests the focus list with this screen as the delegate.

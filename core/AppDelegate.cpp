@@ -9,13 +9,13 @@
 #include "Service/KelvaroUpdateSoftwareUrl.h"
 #include "core/HomePagePort.h"
 #include "core/KelvaroUtility.h"
+#include "core/UpdateAlert.h"
 #include "ui/common/WebViewDialogs.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/device/Log.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
-#include "platform/foundation/Text.h"
 #include "platform/foundation/VersionCompare.h"
 #include "platform/image/WebImageManager.h"
 #include "platform/net/HttpClient.h"
@@ -23,15 +23,12 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 
 using namespace platform;
 
 namespace {
 
-constexpr const char* kUpdateButtonTitle = "立即更新";
-constexpr const char* kLaterButtonTitle = "以后再说";
 constexpr const char* kNetworkLostMessage = "网络似乎掉线了!";
 constexpr const char* kRatingMessage = "如果您喜欢澜悦，去AppStore给一个好评吧，谢谢！";
 
@@ -279,31 +276,12 @@ void AppDelegate::providerFailCheckVersion(const Error& error) {
 
 void AppDelegate::providerDidCheckVersion(const std::shared_ptr<KelvaroUpdateSoftwareUrl>& answer) {
     if (!answer || answer->flag() != "prompt" || isPlaying_) return;
-    updateUrl_ = answer->url() ? std::optional(Text::unescape(*answer->url())) : std::nullopt;
+    updateUrl_ = UpdateAlert::updateAddressOf(*answer);
     showUpdateAlert(*answer);
 }
 
 void AppDelegate::showUpdateAlert(const KelvaroUpdateSoftwareUrl& answer) {
-    std::string version = answer.version().value_or("");
-    std::string info = answer.info().value_or("");
-    std::weak_ptr<AlertViewDelegate> delegate = sharedAs<AppDelegate>();
-    std::shared_ptr<AlertView> alert;
-    if (!info.empty()) {
-        alert = std::make_shared<AlertView>("新版本" + version, "\n\n\n\n\n", delegate, kLaterButtonTitle,
-                                            std::vector<std::string>{kUpdateButtonTitle});
-        auto notes = std::make_shared<TextView>(Rect(13, 50, 260, 88));
-        notes->setBackgroundColor(Color::clearColor());
-        notes->setTextColor(Color::whiteColor());
-        notes->setFont(Font::systemFontOfSize(16));
-        notes->setEditable(false);
-        notes->setText(info);
-        alert->addSubview(notes);
-    } else {
-        alert = std::make_shared<AlertView>("检查更新", "检查到新版本" + version + "，建议立即更新", delegate,
-                                            kLaterButtonTitle, std::vector<std::string>{kUpdateButtonTitle});
-    }
-    alert->setCancelButtonIndex(1);
-    alert->show();
+    UpdateAlert::alertForAnswer(answer, sharedAs<AppDelegate>())->show();
 }
 
 void AppDelegate::willPresentAlertView(AlertView& alert) {
@@ -312,14 +290,5 @@ void AppDelegate::willPresentAlertView(AlertView& alert) {
 }
 
 void AppDelegate::alertViewClickedButtonAtIndex(AlertView& alert, int index) {
-    if (!updateUrl_ || alert.buttonTitleAtIndex(index) != kUpdateButtonTitle) return;
-    // Only web addresses from the version answer are handed to the system. The
-    // address is unescaped, so it may hold blanks: only its scheme is checked.
-    std::string scheme = Text::lowercaseASCII(updateUrl_->substr(0, updateUrl_->find(':')));
-    if (scheme == "http" || scheme == "https") {
-        Application::shared().openURL(*updateUrl_);
-    } else {
-        Log::logger()->warn("the update address is not a web address; not opened");
-    }
-    alert.dismissWithClickedButtonIndexAnimated(index, false);
+    UpdateAlert::answerClickedButtonAtIndex(alert, index, updateUrl_);
 }

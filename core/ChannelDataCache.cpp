@@ -59,7 +59,7 @@ std::shared_ptr<ChannelDataCache> ChannelDataCache::defaultChannelDataCache() {
 }
 
 ChannelDataCache::ChannelDataCache(std::shared_ptr<DiskCache> cache)
-    : cache_(std::move(cache)), kelvaroService_(KelvaroService::defaultKelvaroService()) {
+    : cache_(std::move(cache)), kelvaroService_(std::make_shared<KelvaroService>()) {
     // Without the file the channel refresh has nothing to ask for.
     orderTypeData_ = PropertyList::read(Paths::resources() / kRankTypeFile).value_or(Value::object());
 }

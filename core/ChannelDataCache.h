@@ -16,8 +16,9 @@
 // On Wi-Fi the application asks the cache to request again every expired
 // entry of the first four kinds; the cache is then the delegate of the
 // channel, search, rank-list and filter providers and stores what arrives
-// under the type and key of each request. (By the providers' last-caller-wins
-// rule, a screen's request still running on one of them loses its answer.)
+// under the type and key of each request. Those providers are the cache's
+// own (a service of its own), so a refresh never takes the answer of a
+// screen's request running at the same time.
 //
 // One process-wide instance; main thread only.
 #pragma once
@@ -136,6 +137,6 @@ private:
     std::shared_ptr<platform::DiskCache> cache() const;
 
     std::shared_ptr<platform::DiskCache> cache_;
-    std::shared_ptr<KelvaroService> kelvaroService_;
+    std::shared_ptr<KelvaroService> kelvaroService_;  // the cache's own providers
     platform::Value orderTypeData_;
 };

@@ -6,11 +6,13 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/foundation/Observable.h"
 
 class DownloadMediaWrap;
+class MediaInfo;
 
 class DownloadManagerPort {
 public:
@@ -23,6 +25,11 @@ public:
     virtual void netWorkChangeTo3G() = 0;
     // Stops the running task, if there is one.
     virtual void applicationDidEnterBackgroundBlockDownload() = 0;
+    // Pauses every unfinished task (the Wi-Fi-only switch turned on while on
+    // the mobile network).
+    virtual void pauseAllDownload() {}
+    // Starts the in-app server that serves downloaded copies on 127.0.0.1:12345.
+    virtual void startHttpServer() {}
 
     // The number of listed tasks that are not complete. It may change on the
     // manager's worker threads; observers always hear each change on the main
@@ -37,6 +44,24 @@ public:
     }
     // The live task records, in list order. None without tasks.
     virtual std::vector<std::shared_ptr<DownloadMediaWrap>> mediaWrapList() const { return {}; }
+    // Adds a task for the request; false when the manager refuses it (it
+    // shows its own alert). A manager without an engine refuses everything.
+    virtual bool AddDownloadTask(const std::shared_ptr<MediaInfo>& info) {
+        (void)info;
+        return false;
+    }
+    // True when a movie with the hash id is a task.
+    virtual bool isMovieDownload(const std::string& hashId) const {
+        (void)hashId;
+        return false;
+    }
+    // The listed task with the hash id, or nullptr.
+    virtual std::shared_ptr<DownloadMediaWrap> getMediaObjFromWrapList(const std::string& hashId) const {
+        (void)hashId;
+        return nullptr;
+    }
+    // Starts the task when no task runs.
+    virtual void startDownloadingCmd(const std::shared_ptr<DownloadMediaWrap>& task) { (void)task; }
     // The number of tasks added since the download page was last opened.
     int newTaskCount() const { return newTaskCount_; }
     // Sets newTaskCount; a manager that stores the count also keeps it there.

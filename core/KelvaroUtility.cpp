@@ -4,6 +4,7 @@
 
 #include "Service/KelvaroJSONParser.h"
 
+#include "platform/device/DeviceInfo.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
@@ -130,15 +131,20 @@ std::optional<Value> KelvaroUtility::verifyResponseString(const std::optional<st
     return KelvaroJSONParser::payloadOfResponse(response);
 }
 
+std::string KelvaroUtility::addressWithMac(const std::string& address) {
+    return address + (address.find('?') == std::string::npos ? "?mac=" : "&mac=") + DeviceInfo::current().macAddress();
+}
+
 int KelvaroUtility::getNetWorkStatus() {
     return NetworkMonitor::reachabilityForInternetConnection()->currentReachabilityStatus();
 }
 
 bool KelvaroUtility::getplistdataWithkey(const std::string& fileName, const std::string& key) {
-    auto path = settingsPath(fileName);
-    if (!Files::exists(path)) return true;
-    auto dictionary = PropertyList::read(path);
-    const Value* entry = dictionary ? value::find(*dictionary, key) : nullptr;
+    // A file that cannot be read, or holds no dictionary, counts as missing:
+    // a damaged file must not turn a setting that defaults to on off.
+    auto dictionary = PropertyList::read(settingsPath(fileName));
+    if (!dictionary || !dictionary->is_object()) return true;
+    const Value* entry = value::find(*dictionary, key);
     return entry && boolValue(*entry);
 }
 

@@ -68,10 +68,14 @@ public:
     static std::optional<platform::Value> verifyResponseString(const std::optional<std::string>& response);
     // 0 none, 1 mobile network, 2 Wi-Fi; read afresh on every call.
     static int getNetWorkStatus();
+    // The address with the device's MAC text as the query key "mac":
+    // "%@?mac=%@" when it has no "?", else "%@&mac=%@".
+    static std::string addressWithMac(const std::string& address);
 
     // --- settings file (Documents + fileName; callers pass kUserSettingFile)
-    // True when the file is missing; else the key's boolean, false when the
-    // key is missing, not a boolean or number, or the file is unreadable.
+    // True when the file is missing, unreadable or holds no dictionary; else
+    // the key's boolean, false when the key is missing or not a boolean or
+    // number.
     static bool getplistdataWithkey(const std::string& fileName, const std::string& key);
     // Replaces the whole file by {key: value}, atomically. False when the
     // file could not be written (the old one is then left as it was).

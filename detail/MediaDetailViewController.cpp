@@ -3,26 +3,37 @@
 // return from the stills wall.
 #include "detail/MediaDetailViewController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "Service/KelvaroComment.h"
 #include "Service/KelvaroComments.h"
+#include "Service/KelvaroDownloadItem.h"
 #include "Service/KelvaroMediaCommon.h"
+#include "Service/KelvaroMediaMovie.h"
 #include "Service/KelvaroService.h"
+#include "Service/MediaInfo.h"
+#include "browse/DownloadViewControllerStandIn.h"
 #include "core/ChannelDataCache.h"
+#include "core/DownloadManagerPort.h"
+#include "core/FilterCondition.h"
+#include "core/KelvaroStat.h"
 #include "core/KelvaroUtility.h"
 #include "detail/CommentCell.h"
 #include "detail/CommentListViewController.h"
 #include "detail/DetailLook.h"
 #include "detail/PlotAndFeatureCell.h"
-#include "detail/UISliderImageViewStandIn.h"
-#include "detail/UIStillsWallViewControllerStandIn.h"
+#include "detail/SeriesPickerViewControllerStandIn.h"
+#include "detail/UISliderImageView.h"
+#include "detail/UIStillsWallViewController.h"
 #include "detail/commentcellheader.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/foundation/VersionCompare.h"
 #include "platform/image/Image.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -33,6 +44,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextView.h"
+#include "playback/KelvaroPlayerViewController.h"
 
 using namespace platform;
 
@@ -134,6 +146,16 @@ void MediaDetailViewController::takeLayoutPieces() {
         downloadCountCell_->setFrame(Rect(Point{}, downloadCountContent_->frame().size));
         downloadCountCell_->setSelectionStyle(TableViewCellSelectionStyle::None);
         downloadCountCell_->contentView()->addSubview(downloadCountContent_);
+    }
+    // The banner's one control opens the download list.
+    if (downloadCheckButton_) {
+        std::weak_ptr<MediaDetailViewController> weak = sharedAs<MediaDetailViewController>();
+        downloadCheckButton_->addTargetActionForControlEvents(
+            std::weak_ptr<const void>(weak),
+            [weak](const std::shared_ptr<Control>&) {
+                if (auto self = weak.lock()) self->openDownloadManger();
+            },
+            ControlEventTouchUpInside);
     }
     if (coverImage_) coverImage_->removeFromSuperview();
 }
@@ -312,7 +334,7 @@ void MediaDetailViewController::rebuildTempDataArray() {
 void MediaDetailViewController::dynamicSetBottom() {
     if (posterHUD_) posterHUD_->hide(true);
     reloadUnlessOverlay();
-    // The download banner's refresh joins here with the download actions.
+    refreshViewForDownload(false);
 }
 
 void MediaDetailViewController::reloadUnlessOverlay() {
@@ -322,22 +344,232 @@ void MediaDetailViewController::reloadUnlessOverlay() {
 // --- watch and download (their actions are added with the player and the
 // download manager)
 
+namespace {
+
+std::weak_ptr<DownloadManagerPort>& downloadManager() {
+    static std::weak_ptr<DownloadManagerPort> manager;
+    return manager;
+}
+
+bool isMovie(const std::shared_ptr<KelvaroMediaCommon>& media) { return media && media->mtype() == "movie"; }
+
+}  // namespace
+
+void MediaDetailViewController::setDownloadManager(std::weak_ptr<DownloadManagerPort> manager) {
+    downloadManager() = std::move(manager);
+}
+
 void MediaDetailViewController::playSeries(const std::shared_ptr<Control>&) {
-    // Starts the player of a movie, or opens the episode picker of a series.
+    if (!mediaDetail_) return;
+    auto movie = std::dynamic_pointer_cast<KelvaroMediaMovie>(mediaDetail_);
+    if (isMovie(mediaDetail_) && movie) {
+        KelvaroStat::reportUserBehaviorMediaCategoryAndHashIDAndChannelAndConditionAndType(
+            mediaDetail_->mid().value_or(""), movie->hashid().value_or(""), mediaDetail_->mtype().value_or(""),
+            FilterCondition::shareInstance()->filterCondition(), "1");
+        auto player = std::make_shared<KelvaroPlayerViewController>(
+            PlayingContentTypeSingle, std::static_pointer_cast<BackToChannelViewDelegate>(sharedAs<MediaDetailViewController>()));
+        presentModalViewControllerAnimated(player, false);
+        player->setCurrentHashID(movie->hashid());
+        player->setMedia(mediaDetail_);
+        if (!movie->purl().value_or("").empty()) {
+            player->setCurrentHashID(movie->hashid());
+            player->playMovie(*movie->purl());
+        } else {
+            player->playMediaViaPlkAndSetCurrentHashId(movie->plk().value_or(""), movie->hashid());
+        }
+        return;
+    }
+    pushSeriesPicker(false);
+}
+
+void MediaDetailViewController::pushSeriesPicker(bool download) {
+    auto picker = std::make_shared<SeriesPickerViewControllerStandIn>();
+    picker->setBackToChannelViewDelegate(std::static_pointer_cast<BackToChannelViewDelegate>(sharedAs<MediaDetailViewController>()));
+    if (download) picker->setIsDownload(true);
+    picker->setTitle(mediaDetail_->name().value_or(""));
+    picker->setLeftTitle("返回");
+    if (auto navigation = navigationController()) navigation->pushViewControllerAnimated(picker, true);
+    picker->setMediaCommon(mediaDetail_);
+    picker->loadSeries();
 }
 
 void MediaDetailViewController::downloadVideo(const std::shared_ptr<Control>&) {
-    // Asks a movie's download item and adds its task, or opens the episode
-    // picker of a series in download mode.
+    if (!mediaDetail_) return;
+    auto movie = std::dynamic_pointer_cast<KelvaroMediaMovie>(mediaDetail_);
+    if (isMovie(mediaDetail_) && movie) {
+        KelvaroStat::reportUserBehaviorMediaCategoryAndHashIDAndChannelAndConditionAndType(
+            mediaDetail_->mid().value_or(""), movie->hashid().value_or(""), mediaDetail_->mtype().value_or(""),
+            FilterCondition::shareInstance()->filterCondition(), "2");
+        KelvaroService::defaultKelvaroService()->getDownloadItemWithDelegate(
+            KelvaroUtility::addressWithMac(movie->durl().value_or("")), std::static_pointer_cast<DownloadProviderProtocol>(sharedAs<MediaDetailViewController>()));
+        return;
+    }
+    pushSeriesPicker(true);
+}
+
+void MediaDetailViewController::providerWillGetDownloadItem(ProviderBase&) {}
+
+void MediaDetailViewController::providerDidGetDownloadItem(const std::shared_ptr<KelvaroDownloadItem>& item) {
+    auto movie = std::dynamic_pointer_cast<KelvaroMediaMovie>(mediaDetail_);
+    auto self = std::static_pointer_cast<AlertViewDelegate>(sharedAs<MediaDetailViewController>());
+    if (!item || item->size() == -1 || item->urls().empty() || !movie) {
+        std::make_shared<platform::AlertView>("", kAddFailedMessage, self, "确定")->show();
+        return;
+    }
+    auto info = std::make_shared<MediaInfo>();
+    info->setHashid(movie->hashid());
+    info->setMovieid(movie->movieid());
+    info->setMedianame(mediaDetail_->name());
+    info->setMediaType(mediaDetail_->mtype());
+    info->setImageUrl(mediaDetail_->picture());
+    info->setMediaSize(item->size());
+    info->setPUrl(movie->purl());
+    info->setDownloadUrl(item->urls().front());
+    mInfo_ = info;
+    auto manager = downloadManager().lock();
+    if (!manager || !manager->AddDownloadTask(info)) {
+        reloadUnlessOverlay();
+        return;
+    }
+    showRightNavgationButtons();
+    manager->SetNewTaskCountValue(manager->newTaskCount() + 1);
+    refreshViewForDownload(true);
+    if (KelvaroUtility::getNetWorkStatus() == 1) {
+        if (KelvaroUtility::getplistdataWithkey(KelvaroUtility::kUserSettingFile, KelvaroUtility::kAllowKey)) {
+            std::make_shared<platform::AlertView>("", kWifiOnlyMessage, self, "确定")->show();
+            reloadUnlessOverlay();
+        } else {
+            std::make_shared<platform::AlertView>("", kCellularCostMessage, self, "继续下载",
+                                                  std::vector<std::string>{"暂停下载"})
+                ->show();
+        }
+        return;
+    }
+    reloadUnlessOverlay();
+}
+
+void MediaDetailViewController::providerFailGetDownloadItem(const Error&) {
+    showRightNavgationButtons();
+    std::make_shared<platform::AlertView>("", kAddFailedMessage,
+                                          std::static_pointer_cast<AlertViewDelegate>(sharedAs<MediaDetailViewController>()), "确定")
+        ->show();
+}
+
+void MediaDetailViewController::alertViewClickedButtonAtIndex(platform::AlertView& alert, int index) {
+    auto manager = downloadManager().lock();
+    const std::string title = alert.buttonTitleAtIndex(index).value_or("");
+    if (!manager) return;
+    if (title == "继续下载" && mInfo_)
+        manager->startDownloadingCmd(manager->getMediaObjFromWrapList(mInfo_->hashid().value_or("")));
+    else if (title == "暂停下载")
+        manager->applicationDidEnterBackgroundBlockDownload();
 }
 
 void MediaDetailViewController::showRightNavgationButtons() {
-    // The "下载" and "观看" buttons, calling downloadVideo and playSeries.
+    if (!mediaDetail_) return;
+    auto movie = std::dynamic_pointer_cast<KelvaroMediaMovie>(mediaDetail_);
+    auto manager = downloadManager().lock();
+    const bool downloaded = isMovie(mediaDetail_) && movie && manager && manager->isMovieDownload(movie->hashid().value_or(""));
+    std::weak_ptr<MediaDetailViewController> weak = sharedAs<MediaDetailViewController>();
+    auto download = KelvaroUtility::createDefaultNavBlackButtonWithTitleTargetSelector(
+        downloaded ? "已下载" : "下载", weak, [weak](const std::shared_ptr<Control>& sender) {
+            if (auto s = weak.lock()) s->downloadVideo(sender);
+        });
+    download->setFrame({0, 8, download->frame().width(), download->frame().height()});
+    auto watch = KelvaroUtility::createDefaultNavOrangeButtonWithTitleTargetSelector(
+        "观看", weak, [weak](const std::shared_ptr<Control>& sender) {
+            if (auto s = weak.lock()) s->playSeries(sender);
+        });
+    watch->setFrame({download->frame().width() + 3, 8, watch->frame().width(), watch->frame().height()});
+    auto holder = std::make_shared<View>(Rect{0, 0, download->frame().width() + watch->frame().width() + 2, 44});
+    holder->addSubview(download);
+    holder->addSubview(watch);
+    navigationItem()->setRightBarButtonItem(BarButtonItem::initWithCustomView(holder));
+    download->setEnabled(!downloaded);
+    if (downloaded) download->setTitleColorForState(Color(0.64453125, 0.64453125, 0.64453125, 1.0), ControlStateNormal);
+}
+
+void MediaDetailViewController::refreshViewForDownload(bool justAdded) {
+    if (!isMovie(mediaDetail_)) return;
+    auto movie = std::dynamic_pointer_cast<KelvaroMediaMovie>(mediaDetail_);
+    auto manager = downloadManager().lock();
+    auto task = manager && movie ? manager->getMediaObjFromWrapList(movie->hashid().value_or("")) : nullptr;
+    if (!task) {
+        headOffSet_ = 0;
+        return;
+    }
+    headOffSet_ = 50;
+    if (downloadInfolabel_) downloadInfolabel_->setText(bannerText(*manager, task));
+    if (downloadCountCell_ && commentTableView_) {
+        downloadCountCell_->setFrame({0, 0, 320, 50});
+        downloadCountCell_->removeFromSuperview();
+        setSubViewsFrame(true);
+        commentTableView_->setTableHeaderView(downloadCountCell_);
+    }
+    if (!commentTableView_) return;
+    if (justAdded) {
+        downloadCheckCancelControls();
+        const Point offset = commentTableView_->contentOffset();
+        pointBeforeSetDownloadHeader_ = offset.y > headOffSet_ ? offset : Point{0, headOffSet_};
+        commentTableView_->setContentOffset({0, 0});
+    } else {
+        commentTableView_->setContentOffset({0, headOffSet_});
+    }
+}
+
+std::string MediaDetailViewController::bannerText(const DownloadManagerPort& manager,
+                                                  const std::shared_ptr<DownloadMediaWrap>& task) {
+    const auto list = manager.mediaWrapList();
+    const auto at = std::find(list.begin(), list.end(), task);
+    return "第" + std::to_string(at - list.begin() + 1) + "个下载任务添加成功!";
+}
+
+void MediaDetailViewController::downloadCheckCancelControls() {
+    std::weak_ptr<MediaDetailViewController> weak = sharedAs<MediaDetailViewController>();
+    downloadCheckTimer_ = RunLoop::main().after(2.0, [weak] {
+        if (auto self = weak.lock()) self->handleControlsTimer();
+    });
+}
+
+void MediaDetailViewController::handleControlsTimer() {
+    if (commentTableView_) commentTableView_->setContentOffset(pointBeforeSetDownloadHeader_);
+}
+
+void MediaDetailViewController::setSubViewsFrame(bool down) {
+    for (const auto& subview : view()->subviews()) {
+        Rect frame = subview->frame();
+        subview->setFrame({frame.x(), frame.y() + (down ? headOffSet_ : -headOffSet_), frame.width(), frame.height()});
+    }
+    if (down) return;
+    headOffSet_ = 0;
+    if (commentTableView_) commentTableView_->setContentOffset({0, 0});
 }
 
 void MediaDetailViewController::updateDownloadCountCell() {
-    // Shows or removes the download banner for the shown movie's task.
+    auto movie = std::dynamic_pointer_cast<KelvaroMediaMovie>(mediaDetail_);
+    auto manager = downloadManager().lock();
+    if (downloadCountCell_ && isMovie(mediaDetail_) && movie) {
+        auto task = manager ? manager->getMediaObjFromWrapList(movie->hashid().value_or("")) : nullptr;
+        if (task) {
+            if (downloadInfolabel_) downloadInfolabel_->setText(bannerText(*manager, task));
+        } else {
+            downloadCountCell_->removeFromSuperview();
+            if (commentTableView_) commentTableView_->setTableHeaderView(nullptr);
+            showRightNavgationButtons();
+            setSubViewsFrame(false);
+        }
+    }
     reloadUnlessOverlay();
+}
+
+void MediaDetailViewController::openDownloadManger() {
+    auto list = std::make_shared<DownloadViewControllerStandIn>();
+    list->setLeftTitle("返回");
+    list->setTitle("下载管理");
+    auto manager = downloadManager().lock();
+    if (manager) list->setDownloadRecoders(manager->mediaWrapList());
+    if (auto navigation = navigationController()) navigation->pushViewControllerAnimated(list, true);
+    if (manager) manager->SetNewTaskCountValue(0);
 }
 
 void MediaDetailViewController::backToChannelView() {
@@ -514,15 +746,9 @@ std::shared_ptr<TableViewCell> MediaDetailViewController::addStillsEntranceToTab
         background->addSubview(title);
         stillsNumberLabel_ = greyLabel(Rect(42, 10, 200, 15), Font::systemFontOfSize(12));
         background->addSubview(stillsNumberLabel_);
-        sliderImageView_ = UISliderImageViewStandIn::initWithFrameItemSize(Rect(10, 34, 280, 59.5), Size{106, 59.5});
+        sliderImageView_ = UISliderImageView::initWithFrameAndItemImageSize(Rect(10, 34, 280, 59.5), Size{106, 59.5});
         sliderImageView_->setDelegate(sharedAs<MediaDetailViewController>());
         sliderImageView_->setDataSource(sharedAs<MediaDetailViewController>());
-        auto tap = std::make_shared<TapGestureRecognizer>();
-        std::weak_ptr<UISliderImageViewStandIn> strip = sliderImageView_;
-        tap->addTargetAction(std::weak_ptr<const void>(sliderImageView_), [strip](GestureRecognizer&) {
-            if (auto s = strip.lock()) s->handleTap();
-        });
-        sliderImageView_->addGestureRecognizer(tap);
         background->addSubview(sliderImageView_);
         // The strip and its tap sit in the background picture.
         background->setUserInteractionEnabled(true);
@@ -588,7 +814,7 @@ void MediaDetailViewController::tableViewDidSelectRowAtIndexPath(TableView&, con
 void MediaDetailViewController::handleTapInSliderImageView() {
     if (commentTableView_) commentTableViewOffset_ = commentTableView_->contentOffset();
     isLookedStills_ = true;
-    auto wall = UIStillsWallViewControllerStandIn::initWithMediaName(
+    auto wall = UIStillsWallViewController::initWithMediaName(
         mediaDetail_ ? mediaDetail_->name().value_or("") : std::string());
     wall->setDataSource(sharedAs<MediaDetailViewController>());
     wall->setLeftTitle("返回");

@@ -23,13 +23,16 @@
 #include <vector>
 
 #include "Service/CommentProviderProtocol.h"
+#include "Service/DownloadProviderProtocol.h"
 #include "Service/MediaDetailProviderProtocol.h"
 #include "Service/MovieStillsProviderProtocol.h"
 #include "detail/UISliderImageViewDataSource.h"
+#include "playback/BackToChannelViewDelegate.h"
 #include "detail/UISliderImageViewDelegate.h"
 #include "detail/UIStillsWallViewDataSource.h"
 #include "platform/foundation/Geometry.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/AlertViewDelegate.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "ui/common/CommonViewController.h"
@@ -45,14 +48,20 @@ class TableViewCell;
 class TextView;
 }  // namespace platform
 class CommentListViewController;
+class DownloadManagerPort;
+class DownloadMediaWrap;
+class MediaInfo;
 class KelvaroComment;
 class KelvaroMediaCommon;
-class UISliderImageViewStandIn;
+class UISliderImageView;
 
 class MediaDetailViewController : public CommonViewController,
                                   public MediaDetailProviderProtocol,
                                   public CommentProviderProtocol,
                                   public MovieStillsProviderProtocol,
+                                  public DownloadProviderProtocol,
+                                  public BackToChannelViewDelegate,
+                                  public platform::AlertViewDelegate,
                                   public UISliderImageViewDataSource,
                                   public UISliderImageViewDelegate,
                                   public UIStillsWallViewDataSource,
@@ -100,7 +109,7 @@ public:
     // After the poster loaded.
     void dynamicSetBottom();
     // Pops the page (the player's failure alert asks it).
-    void backToChannelView();
+    void backToChannelView() override;
 
     // The watch and download buttons' actions.
     void playSeries(const std::shared_ptr<platform::Control>& sender);
@@ -109,10 +118,34 @@ public:
     void showRightNavgationButtons();
     // The download banner's check on return from another screen.
     void updateDownloadCountCell();
+    // Pushes the episode picker for the record (to download, or to watch).
+    void pushSeriesPicker(bool download);
+    // Shows the banner with the movie's place in the task list: right after
+    // an add scrolled into sight for 2 s, otherwise just above the visible part.
+    void refreshViewForDownload(bool justAdded);
+    void downloadCheckCancelControls();
+    void handleControlsTimer();
+    // Moves the page's subviews down (or back up) by the banner's height.
+    void setSubViewsFrame(bool down);
+    // The download list, opened from the banner's button.
+    void openDownloadManger();
+    // The download manager the page hands its downloads to (one for the app).
+    static void setDownloadManager(std::weak_ptr<DownloadManagerPort> manager);
+    const std::shared_ptr<MediaInfo>& mInfo() const { return mInfo_; }
+    double headOffSet() const { return headOffSet_; }
+    static constexpr const char* kAddFailedMessage = "添加失败";
+    static constexpr const char* kWifiOnlyMessage = "正在使用3G网络，当前已设置为“只允许无线局域网下载”";
+    static constexpr const char* kCellularCostMessage = "正在使用3G网络，可能产生较大流量费用";
+
+    // --- the download item
+    void providerWillGetDownloadItem(ProviderBase& provider) override;
+    void providerDidGetDownloadItem(const std::shared_ptr<KelvaroDownloadItem>& item) override;
+    void providerFailGetDownloadItem(const platform::Error& error) override;
+    void alertViewClickedButtonAtIndex(platform::AlertView& alert, int index) override;
 
     // --- the strip, the wall
-    std::vector<std::string> littlePictures() override { return stillsSmallPictures_; }
     std::vector<std::string> smallPictures() override { return stillsSmallPictures_; }
+    std::vector<std::string> littlePictures() override { return stillsSmallPictures_; }
     std::vector<std::string> bigPictures() override { return stillsBigPictures_; }
     void handleTapInSliderImageView() override;
 
@@ -179,7 +212,7 @@ public:
     const std::shared_ptr<CommentListViewController>& commentListViewController() const {
         return commentListViewController_;
     }
-    const std::shared_ptr<UISliderImageViewStandIn>& sliderImageView() const { return sliderImageView_; }
+    const std::shared_ptr<UISliderImageView>& sliderImageView() const { return sliderImageView_; }
     // The progress overlays of the cover and of the poster.
     const std::shared_ptr<platform::ProgressHUD>& coverHUD() const { return coverHUD_; }
     const std::shared_ptr<platform::ProgressHUD>& posterHUD() const { return posterHUD_; }
@@ -250,7 +283,7 @@ private:
     std::shared_ptr<platform::TableView> commentTableView_;
     std::vector<std::shared_ptr<KelvaroComment>> dataSource_;
     int sectionNum_ = 0;
-    std::shared_ptr<UISliderImageViewStandIn> sliderImageView_;
+    std::shared_ptr<UISliderImageView> sliderImageView_;
     std::vector<std::string> stillsSmallPictures_;
     std::vector<std::string> stillsBigPictures_;
     int commentsTotalNum_ = -1;
@@ -258,6 +291,10 @@ private:
     std::shared_ptr<platform::Label> downloadInfolabel_;
     std::shared_ptr<platform::Button> downloadCheckButton_;
     double headOffSet_ = 0;
+    static std::string bannerText(const DownloadManagerPort& manager, const std::shared_ptr<DownloadMediaWrap>& task);
+
+    std::shared_ptr<MediaInfo> mInfo_;
+    platform::Timer downloadCheckTimer_;
 
     std::shared_ptr<platform::ProgressHUD> coverHUD_;
     std::shared_ptr<platform::ProgressHUD> posterHUD_;

@@ -310,6 +310,10 @@ void ORVPhotoViewController::scrollViewDidEndDecelerating(ScrollView& scrollView
     if (centre >= 0 && centre < numberOfPhotos()) moveToPhotoAtIndexAnimated(centre, true);
 }
 
+void ORVPhotoViewController::scrollViewDidEndDraggingWillDecelerate(ScrollView& scrollView, bool decelerate) {
+    if (!decelerate) scrollViewDidEndDecelerating(scrollView);
+}
+
 void ORVPhotoViewController::savePhoto() {
     if (pageIndex_ < 0 || pageIndex_ >= static_cast<int>(photoViews_.size()) || !photoViews_[pageIndex_]) return;
     setActionButtonEnabled(false);

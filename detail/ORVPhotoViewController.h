@@ -48,7 +48,7 @@ public:
     void willAnimateRotationToInterfaceOrientation(platform::InterfaceOrientation orientation);
     void didRotateFromInterfaceOrientation(platform::InterfaceOrientation from);
 
-    void back(const std::shared_ptr<platform::Control>& sender);
+    void back(const std::shared_ptr<platform::Control>& sender) override;
     int currentPhotoIndex() const { return pageIndex_; }
     int centerPhotoIndex() const;
     void moveToPhotoAtIndexAnimated(int index, bool animated);
@@ -70,6 +70,8 @@ public:
     void scrollViewDidScroll(platform::ScrollView& scrollView) override;
     void scrollViewWillBeginDecelerating(platform::ScrollView& scrollView) override;
     void scrollViewDidEndDecelerating(platform::ScrollView& scrollView) override;
+    // A drag that comes to rest without gliding settles like one that glided.
+    void scrollViewDidEndDraggingWillDecelerate(platform::ScrollView& scrollView, bool decelerate) override;
 
 private:
     int numberOfPhotos() const;

@@ -8,5 +8,5 @@
 class UISliderImageViewDataSource {
 public:
     virtual ~UISliderImageViewDataSource() = default;
-    virtual std::vector<std::string> littlePictures() = 0;
+    virtual std::vector<std::string> smallPictures() = 0;
 };

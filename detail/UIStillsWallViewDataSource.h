@@ -8,6 +8,6 @@
 class UIStillsWallViewDataSource {
 public:
     virtual ~UIStillsWallViewDataSource() = default;
-    virtual std::vector<std::string> smallPictures() = 0;
+    virtual std::vector<std::string> littlePictures() = 0;
     virtual std::vector<std::string> bigPictures() = 0;
 };

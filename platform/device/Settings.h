@@ -24,7 +24,8 @@ public:
     std::string feedbackServer;   // feedback submissions
     std::string partnerServer;    // partner recommendation page
 
-    // The store's review page: "itms-apps://" + storeHost + the review path.
+    // The store's review page: kStoreScheme + "://" + storeHost + the review path.
+    static constexpr const char* kStoreScheme = "itms-apps";
     std::string storeHost = "store.example.com";
     std::string storeId;  // the app's identifier in the store
 

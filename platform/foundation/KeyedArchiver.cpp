@@ -8,6 +8,7 @@
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Text.h"
 
 namespace platform {
 
@@ -24,8 +25,10 @@ uint64_t KeyedArchiver::addScalar(Slot value) {
 }
 
 uint64_t KeyedArchiver::addText(std::string_view text) {
-    if (text.find('\0') != std::string_view::npos) {
-        failed_ = true;  // libplist texts end at a NUL: the text would come back cut
+    // libplist texts end at a NUL, and its binary writer drops what is not
+    // UTF-8: either text would come back changed.
+    if (text.find('\0') != std::string_view::npos || !Text::isValidUTF8(text)) {
+        failed_ = true;
         return 0;
     }
     if (auto it = texts_.find(text); it != texts_.end()) return it->second;
@@ -46,7 +49,8 @@ uint64_t KeyedArchiver::addObject(std::shared_ptr<const Archivable> object) {
         failed_ = true;  // a record that contains itself
         return 0;
     }
-    auto name = registry_.classNameOf(typeid(*object));
+    const Archivable& record = *object;
+    auto name = registry_.classNameOf(typeid(record));
     if (!name) {
         failed_ = true;
         return 0;
@@ -98,7 +102,8 @@ uint64_t KeyedArchiver::classRef(const std::string& className) {
 }
 
 void KeyedArchiver::putField(std::string_view key, Slot value) {
-    if (frames_.empty() || key.empty() || key.front() == '$' || key.find('\0') != std::string_view::npos) {
+    if (frames_.empty() || key.empty() || key.front() == '$' || key.find('\0') != std::string_view::npos ||
+        !Text::isValidUTF8(key)) {
         failed_ = true;
         return;
     }

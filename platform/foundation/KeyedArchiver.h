@@ -17,9 +17,9 @@
 // a dictionary of texts.
 //
 // Archiving fails (answers nothing) for a record of an unregistered class, a cycle
-// of records, nesting deeper than archive_detail::kMaxDepth, a text holding a NUL,
-// an unsigned integer above INT64_MAX, and a field key starting with "$" (those
-// keys belong to the layout).
+// of records, nesting deeper than archive_detail::kMaxDepth, a text or key holding
+// a NUL or bytes that are not UTF-8, an unsigned integer above INT64_MAX, and a
+// field key starting with "$" (those keys belong to the layout).
 //
 // One archiver serves one archive; the static entry points make it. Not thread-safe
 // by itself; separate archives may be made on separate threads.

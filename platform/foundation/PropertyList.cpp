@@ -12,6 +12,7 @@
 #include <plist/plist.h>
 
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Text.h"
 
 namespace platform {
 
@@ -74,8 +75,9 @@ uint64_t readBigEndian(const unsigned char* p, size_t n) {
 }
 
 // Binary: walks the object table from the top object without recursion and answers
-// false for a malformed table, a reference cycle, or nesting deeper than `limit`.
-bool binaryNestingWithinLimit(std::string_view s, int limit) {
+// false for a malformed table, a reference cycle, nesting deeper than `limit`, or a
+// dictionary key holding a NUL (libplist aborts the process on reading one).
+bool binaryTableIsSafe(std::string_view s, int limit) {
     const auto* b = reinterpret_cast<const unsigned char*>(s.data());
     const uint64_t len = s.size();
     if (len < 8 + 32) return false;
@@ -93,27 +95,48 @@ bool binaryNestingWithinLimit(std::string_view s, int limit) {
         at = readBigEndian(b + tableAt + obj * offsetSize, offsetSize);
         return at >= 8 && at < tableAt;
     };
-    // Children of a container: where its references start and how many there are.
-    auto childrenOf = [&](uint64_t obj, uint64_t& refsAt, uint64_t& n) {
+    // The object's marker type, its count (from the marker or the integer after
+    // it) and where its contents start.
+    auto headerOf = [&](uint64_t obj, unsigned& type, uint64_t& n, uint64_t& from) {
         uint64_t at = 0;
         if (!offsetOf(obj, at)) return false;
-        const unsigned type = b[at] >> 4, info = b[at] & 0x0F;
-        n = 0;
-        refsAt = at + 1;
-        if (type != 0xA && type != 0xB && type != 0xC && type != 0xD) return true;
-        n = info;
-        if (info == 0x0F) {
-            if (refsAt >= tableAt || (b[refsAt] >> 4) != 0x1) return false;
-            const uint64_t width = uint64_t(1) << (b[refsAt] & 0x0F);
-            if (width > 8 || refsAt + 1 + width > tableAt) return false;
-            n = readBigEndian(b + refsAt + 1, width);
-            refsAt += 1 + width;
+        type = b[at] >> 4;
+        n = b[at] & 0x0F;
+        from = at + 1;
+        if (n != 0x0F || type <= 0x3) return true;  // scalars never carry a count
+        if (from >= tableAt || (b[from] >> 4) != 0x1) return false;
+        const uint64_t width = uint64_t(1) << (b[from] & 0x0F);
+        if (width > 8 || from + 1 + width > tableAt) return false;
+        n = readBigEndian(b + from + 1, width);
+        from += 1 + width;
+        return true;
+    };
+    // Children of a container: where its references start and how many there are.
+    auto childrenOf = [&](uint64_t obj, uint64_t& refsAt, uint64_t& n, bool& isDictionary) {
+        unsigned type = 0;
+        if (!headerOf(obj, type, n, refsAt)) return false;
+        isDictionary = type == 0xD;
+        if (type != 0xA && type != 0xB && type != 0xC && type != 0xD) {
+            n = 0;
+            return true;
         }
         if (type == 0xD) {
             if (n > std::numeric_limits<uint64_t>::max() / 2) return false;
             n *= 2;
         }
         return n <= (tableAt - refsAt) / refSize;
+    };
+    // A key must be a text without a NUL in it (ASCII bytes or UTF-16 units).
+    auto isSafeKey = [&](uint64_t obj) {
+        unsigned type = 0;
+        uint64_t n = 0, from = 0;
+        if (!headerOf(obj, type, n, from)) return false;
+        if (type != 0x5 && type != 0x6) return true;  // not a text: libplist refuses it itself
+        const uint64_t unit = type == 0x6 ? 2 : 1;
+        if (n > (tableAt - from) / unit) return false;
+        for (uint64_t k = 0; k < n; ++k)
+            if (readBigEndian(b + from + k * unit, unit) == 0) return false;
+        return true;
     };
 
     // 0: not seen; kBusy: on the current path; otherwise the height below it.
@@ -122,11 +145,12 @@ bool binaryNestingWithinLimit(std::string_view s, int limit) {
     struct Frame {
         uint64_t obj, refsAt, n, next;
         uint16_t height;
+        bool isDictionary;
     };
     std::vector<Frame> path;
     auto enter = [&](uint64_t obj) {
-        Frame f{obj, 0, 0, 0, 1};
-        if (!childrenOf(obj, f.refsAt, f.n)) return false;
+        Frame f{obj, 0, 0, 0, 1, false};
+        if (!childrenOf(obj, f.refsAt, f.n, f.isDictionary)) return false;
         state[obj] = kBusy;
         path.push_back(f);
         return path.size() <= static_cast<size_t>(limit);
@@ -144,6 +168,8 @@ bool binaryNestingWithinLimit(std::string_view s, int limit) {
         const uint64_t child = readBigEndian(b + f.refsAt + f.next * refSize, refSize);
         ++f.next;
         if (child >= count) return false;
+        // A dictionary lists its keys first, then its values.
+        if (f.isDictionary && f.next <= f.n / 2 && !isSafeKey(child)) return false;
         if (state[child] == kBusy) return false;  // a cycle
         if (state[child] != 0) {
             if (path.size() + state[child] > static_cast<size_t>(limit)) return false;
@@ -156,6 +182,25 @@ bool binaryNestingWithinLimit(std::string_view s, int limit) {
 }
 
 // --- libplist tree -> Value
+
+// The seconds since 2001 of a date node, exactly as stored. libplist hands a
+// date out as whole seconds cut toward zero and the fraction's microseconds
+// without their sign, which cannot tell -0.5 from 0.5; its binary form holds
+// the stored seconds as a big-endian double: "bplist00", then marker 0x33.
+std::optional<double> dateSince2001(plist_t node) {
+    char* out = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(node, &out, &length);
+    std::optional<double> seconds;
+    if (out && length >= 17 && static_cast<unsigned char>(out[8]) == 0x33) {
+        const uint64_t bits = readBigEndian(reinterpret_cast<const unsigned char*>(out) + 9, 8);
+        double value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        seconds = value;
+    }
+    if (out) plist_to_bin_free(out);
+    return seconds;
+}
 
 std::optional<Value> toValue(plist_t node, int depth) {
     if (!node || depth > PropertyList::maxDepth) return std::nullopt;
@@ -188,10 +233,10 @@ std::optional<Value> toValue(plist_t node, int depth) {
             return Value::binary(std::move(bytes));
         }
         case PLIST_DATE: {
-            int32_t sec = 0, usec = 0;
-            plist_get_date_val(node, &sec, &usec);
+            auto since2001 = dateSince2001(node);
+            if (!since2001 || !std::isfinite(*since2001)) return std::nullopt;
             Value date = Value::object();
-            date[kDateTag] = kDateEpochOffset + sec + usec / 1e6;
+            date[kDateTag] = kDateEpochOffset + *since2001;
             return date;
         }
         case PLIST_UID: {
@@ -244,7 +289,8 @@ std::optional<Value> toValue(plist_t node, int depth) {
 
 // --- Value -> libplist tree (null on anything a property list cannot hold)
 
-bool hasNul(const std::string& s) { return s.find('\0') != std::string::npos; }
+// libplist texts end at a NUL, and its binary writer drops what is not UTF-8.
+bool isWritableText(const std::string& s) { return s.find('\0') == std::string::npos && Text::isValidUTF8(s); }
 
 plist_t dateNode(const Value& seconds) {
     const double unix = seconds.get<double>();
@@ -276,7 +322,7 @@ plist_t fromValue(const Value& v) {
             return plist_new_real(v.get<double>());
         case Value::value_t::string: {
             const auto& s = v.get_ref<const std::string&>();
-            if (hasNul(s)) return nullptr;
+            if (!isWritableText(s)) return nullptr;
             return plist_new_string(s.c_str());
         }
         case Value::value_t::binary: {
@@ -302,7 +348,7 @@ plist_t fromValue(const Value& v) {
                 return dateNode(v.begin().value());
             plist_t dict = plist_new_dict();
             for (auto it = v.begin(); it != v.end(); ++it) {
-                plist_t child = hasNul(it.key()) ? nullptr : fromValue(it.value());
+                plist_t child = isWritableText(it.key()) ? fromValue(it.value()) : nullptr;
                 if (!child) {
                     plist_free(dict);
                     return nullptr;
@@ -333,7 +379,7 @@ PropertyList::Node PropertyList::parseNode(std::string_view bytes) {
     plist_t root = nullptr;
     const auto n = static_cast<uint32_t>(bytes.size());
     if (startsWith(bytes, "bplist")) {
-        if (!binaryNestingWithinLimit(bytes, maxDepth)) return nullptr;
+        if (!binaryTableIsSafe(bytes, maxDepth)) return nullptr;
         plist_from_bin(bytes.data(), n, &root);
     } else {
         if (!xmlNestingWithinLimit(bytes, maxDepth)) return nullptr;

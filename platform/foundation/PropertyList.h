@@ -6,13 +6,15 @@
 //   real       <-> float                       boolean <-> boolean
 //   data       <-> binary (Value::binary, no subtype)
 //   date       <-> the tagged object {"$date": seconds since 1970 as a real}
-//                  (binary plists keep microseconds, XML ones whole seconds)
+//                  (binary plists keep the seconds exactly, XML ones whole seconds)
 //   UID        ->  {"CF$UID": n}, as XML plists spell it (read only)
 // A Value holding null, an unsigned integer above INT64_MAX, a text or key with a
-// NUL in it, or a malformed date tag cannot be written: the writers answer nothing.
+// NUL in it or bytes that are not UTF-8, or a malformed date tag cannot be
+// written: the writers answer nothing.
 //
 // Input is untrusted: anything that is not a well-formed property list, is larger
-// than maxInputBytes or nests deeper than maxDepth answers nothing. All functions
+// than maxInputBytes, nests deeper than maxDepth or (binary) has a dictionary key
+// holding a NUL answers nothing. All functions
 // are thread-safe.
 #pragma once
 

@@ -89,6 +89,15 @@ size_t Text::length(std::string_view text) {
     return count;
 }
 
+bool Text::isValidUTF8(std::string_view text) {
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t n = charLength(text, pos);
+        if (n == 1 && static_cast<unsigned char>(text[pos]) >= 0x80) return false;
+        pos += n;
+    }
+    return true;
+}
+
 std::string Text::prefix(std::string_view text, size_t n) { return std::string(text.substr(0, offsetOf(text, n))); }
 
 std::string Text::substring(std::string_view text, size_t from, size_t n) {
@@ -108,7 +117,7 @@ std::string Text::escapeAddress(std::string_view text) { return percentEscape(te
 
 std::string Text::escapeQueryValue(std::string_view text) {
     return percentEscape(text, [](unsigned char c) {
-        return keptInAddress(c) && c != '&' && c != '=' && c != '#' && c != '+';
+        return keptInAddress(c) && c != '&' && c != '=' && c != '#' && c != '+' && c != '%' && c != '[' && c != ']';
     });
 }
 

@@ -14,6 +14,9 @@ class Text {
 public:
     // Number of code points.
     static size_t length(std::string_view text);
+    // True when every byte belongs to a valid UTF-8 sequence (no overlong
+    // forms, no surrogates, at most U+10FFFF).
+    static bool isValidUTF8(std::string_view text);
     // The first n code points (the whole text when shorter).
     static std::string prefix(std::string_view text, size_t n);
     // n code points starting at code point `from` (empty when from is past the end).
@@ -26,8 +29,9 @@ public:
     // bytes and " < > \ ^ ` { | }. Reserved characters and '%' are kept.
     static std::string escapeAddress(std::string_view text);
     // One query key or value: escapes what escapeAddress escapes and also
-    // "&", "=", "#" and "+", so that free text cannot add or cut parameters.
-    // A text without those four comes out as escapeAddress gives it.
+    // "&", "=", "#", "+", "%", "[" and "]", so that free text cannot add, cut
+    // or garble parameters. A text without those comes out as escapeAddress
+    // gives it.
     static std::string escapeQueryValue(std::string_view text);
     // A form field (application/x-www-form-urlencoded): escapes everything but
     // A-Z a-z 0-9 - . _ ~.

@@ -398,7 +398,9 @@ std::shared_ptr<Image> ImageCodec::scaleAndCrop(const Image& image, Size target,
     const double pw = std::ceil(target.width * scale), ph = std::ceil(target.height * scale);
     if (!(pw * ph <= static_cast<double>(kMaxPixels))) return nullptr;
     const int cw = static_cast<int>(pw), ch = static_cast<int>(ph);
-    Rect r = aspectFillRect(image.size(), target);
+    // Fill the canvas as made (a partial pixel counted whole), so that no
+    // edge column or row is left empty.
+    Rect r = aspectFillRect(image.size(), Size{pw / scale, ph / scale});
     Rect pixels(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale);
     return Image::fromBitmap(drawInRect(image.bitmap(), cw, ch, pixels), scale);
 }

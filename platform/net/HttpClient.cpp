@@ -71,6 +71,21 @@ bool checkFetchableAddress(const std::string& url, std::string& why) {
     return ok;
 }
 
+// The address check, then the method: GET, or POST with its body.
+std::optional<HttpResult> refusalOf(const HttpRequest& request) {
+    HttpResult result;
+    if (!checkFetchableAddress(request.url, result.errorMessage)) {
+        result.error = HttpErrorKind::UnsupportedAddress;
+        return result;
+    }
+    if (request.method != "GET" && request.method != "POST") {
+        result.error = HttpErrorKind::Other;
+        result.errorMessage = "cannot send a " + request.method + " request";
+        return result;
+    }
+    return std::nullopt;
+}
+
 HttpErrorKind kindOf(CURLcode code) {
     switch (code) {
         case CURLE_COULDNT_CONNECT:
@@ -155,6 +170,9 @@ struct Transfer {
     const HttpRequest* request = nullptr;
     std::shared_ptr<ProgressState> progress = std::make_shared<ProgressState>();
     bool wantsProgress = false;
+    // Taken on the thread that started the request: the transfer thread may
+    // outlive main and must not read the settings while exit destroys them.
+    std::string userAgent;
 
     double timeout = 10;
     int attempt = 0;
@@ -335,7 +353,8 @@ void HttpClient::Engine::run() {
             }
         }
 
-        for (auto& [t, code] : done) {
+        for (auto& [finished, code] : done) {
+            Transfer* t = finished;  // a plain variable, so the lambda below may capture it
             // An empty body: learn the answer's status while the handle lives.
             if (code == CURLE_OK && !t->bodyStarted && !t->failure) beginBody(*t);
             stopAttempt(*t);
@@ -390,7 +409,13 @@ void HttpClient::Engine::startAttempt(Transfer& t) {
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Engine::onWrite);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, HttpClient::userAgent().c_str());
+    curl_easy_setopt(e, CURLOPT_USERAGENT, t.userAgent.c_str());
+    if (req.method == "POST") {
+        // Copied by curl. A redirect of the answer is followed with a GET, as
+        // browsers do.
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body.size()));
+        curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, req.body.data());
+    }
     // Large reads when nothing is capped (fewer wake-ups per megabyte); curl's
     // default under a cap, so that a capped transfer moves in small steps.
     curl_easy_setopt(e, CURLOPT_BUFFERSIZE, BandwidthLimiter::shared().limit() > 0 ? 16384L : 256L * 1024L);
@@ -648,18 +673,15 @@ HttpClient& HttpClient::shared() {
 
 std::shared_ptr<HttpRequestHandle> HttpClient::start(HttpRequest request) {
     std::shared_ptr<HttpRequestHandle> handle(new HttpRequestHandle(std::move(request)));
-    std::string why;
-    if (!checkFetchableAddress(handle->request_.url, why)) {
-        HttpResult result;
-        result.error = HttpErrorKind::UnsupportedAddress;
-        result.errorMessage = why;
-        RunLoop::main().post([handle, result] { handle->deliver(result); });
+    if (auto refusal = refusalOf(handle->request_)) {
+        RunLoop::main().post([handle, result = *refusal] { handle->deliver(result); });
         return handle;
     }
     auto t = std::make_unique<Transfer>();
     t->handle = handle;
     t->request = &handle->request_;
     t->wantsProgress = static_cast<bool>(handle->request_.onProgress);
+    t->userAgent = userAgent();
     t->timeout = handle->request_.timeoutSeconds > 0 ? handle->request_.timeoutSeconds : engine_->defaultTimeout.load();
     std::weak_ptr<Engine::Shared> shared = engine_->shared_;
     handle->onCancel_ = [shared] {
@@ -670,13 +692,7 @@ std::shared_ptr<HttpRequestHandle> HttpClient::start(HttpRequest request) {
 }
 
 HttpResult HttpClient::fetch(HttpRequest request) {
-    std::string why;
-    if (!checkFetchableAddress(request.url, why)) {
-        HttpResult result;
-        result.error = HttpErrorKind::UnsupportedAddress;
-        result.errorMessage = why;
-        return result;
-    }
+    if (auto refusal = refusalOf(request)) return *refusal;
     auto t = std::make_unique<Transfer>();
     auto waiter = std::make_shared<SyncWaiter>();
     t->waiter = waiter;
@@ -684,6 +700,7 @@ HttpResult HttpClient::fetch(HttpRequest request) {
     t->syncRequest.onComplete = nullptr;
     t->syncRequest.onProgress = nullptr;
     t->request = &t->syncRequest;
+    t->userAgent = userAgent();
     t->timeout = t->syncRequest.timeoutSeconds > 0 ? t->syncRequest.timeoutSeconds : engine_->defaultTimeout.load();
     engine_->submit(std::move(t));
     std::unique_lock lock(waiter->mutex);

@@ -1,4 +1,4 @@
-// The app's HTTP client: GET requests over libcurl's multi interface on one
+// The app's HTTP client: GET and POST requests over libcurl's multi interface on one
 // transfer thread owned by the client. Completions and progress are posted to
 // RunLoop::main(); several requests run at once; connections are kept alive
 // and reused.
@@ -12,7 +12,8 @@
 // - only http and https addresses (redirects too); anything else fails with
 //   UnsupportedAddress, delivered asynchronously like any other failure;
 // - "Accept-Encoding: gzip" is asked for in-memory bodies and inflated here;
-// - the User-Agent is the process-wide one (setUserAgent);
+// - the User-Agent is the process-wide one (setUserAgent), taken when the
+//   request starts;
 // - the time-out is inactivity: no progress for timeoutSeconds; a time-out is
 //   retried retriesOnTimeout times before TimedOut is reported;
 // - a process-wide bandwidth cap (bytes per second, 0 = none) is shared by all
@@ -46,9 +47,9 @@ public:
     // The app's client (created on first use, lives until the process ends).
     static HttpClient& shared();
 
-    // Starts an asynchronous GET; the callbacks run on the main loop.
+    // Starts an asynchronous request; the callbacks run on the main loop.
     std::shared_ptr<HttpRequestHandle> start(HttpRequest request);
-    // A synchronous GET from any thread (the main thread too: it does not need
+    // A synchronous request from any thread (the main thread too: it does not need
     // the main loop). The request's callbacks are not used.
     HttpResult fetch(HttpRequest request);
 

@@ -1,6 +1,7 @@
-// What one HTTP GET asks for: the address, its time-out and retries, extra
-// headers, an optional file download (final path plus partial file, resumed by
-// Range), and the two callbacks, which HttpClient runs on the main loop.
+// What one HTTP request asks for: the address, the method and body, its
+// time-out and retries, extra headers, an optional file download (final path
+// plus partial file, resumed by Range), and the two callbacks, which
+// HttpClient runs on the main loop.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +32,10 @@ struct HttpRequest {
     double timeoutSeconds = 0;
     // Further attempts after a time-out; each resumes a download's partial file.
     int retriesOnTimeout = 0;
+    // "GET", or "POST" with `body` sent as it stands (its Content-Type goes in
+    // headers). Any other method fails the request without sending it.
+    std::string method = "GET";
+    std::string body{};
     // Extra request headers, sent as given (the User-Agent is the client's).
     std::vector<std::pair<std::string, std::string>> headers{};
 

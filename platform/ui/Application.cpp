@@ -150,6 +150,13 @@ bool Application::returnToForeground() {
     return true;
 }
 
+bool Application::rotateDevice(InterfaceOrientation orientation) {
+    if (orientation == deviceOrientation_) return false;
+    deviceOrientation_ = orientation;
+    post(kDeviceOrientationDidChangeNotification);
+    return true;
+}
+
 void Application::memoryWarning() {
     if (auto d = delegate_) d->applicationDidReceiveMemoryWarning(*this);
     post(kDidReceiveMemoryWarningNotification);
@@ -204,6 +211,7 @@ void Application::reset() {
     statusBarHidden_ = false;
     statusBarStyle_ = 0;
     orientation_ = InterfaceOrientation::Portrait;
+    deviceOrientation_ = InterfaceOrientation::Portrait;
     idleTimerDisabled_ = false;
     // The toolkit's own app-wide state.
     Animation::reset();

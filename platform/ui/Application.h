@@ -4,7 +4,8 @@
 // status bar's settings.
 //
 // The simulated device drives it: launch(), pressHome(), returnToForeground(),
-// lock(), memoryWarning(), deliverRemoteNotification(), terminate(). Each runs
+// lock(), memoryWarning(), deliverRemoteNotification(), terminate(), and
+// rotateDevice() (which only posts the device's orientation change). Each runs
 // the delegate's callbacks in the platform's order and posts the matching
 // notification on the default notification centre. During
 // applicationWillEnterForeground the state still reads Background (2), as on
@@ -54,6 +55,7 @@ public:
     static constexpr const char* kDidBecomeActiveNotification = "ApplicationDidBecomeActiveNotification";
     static constexpr const char* kWillTerminateNotification = "ApplicationWillTerminateNotification";
     static constexpr const char* kDidReceiveMemoryWarningNotification = "ApplicationDidReceiveMemoryWarningNotification";
+    static constexpr const char* kDeviceOrientationDidChangeNotification = "DeviceOrientationDidChangeNotification";
     static constexpr BackgroundTaskIdentifier kInvalidBackgroundTask = 0;
     // Running time a background task gets before its expiry handler runs.
     static constexpr double kBackgroundTimeLimit = 600;
@@ -126,6 +128,11 @@ public:
     // before it becomes active. Not launched: the app launches with it.
     void deliverRemoteNotification(const Value& userInfo);
     bool terminate();
+    // The device turns: posts kDeviceOrientationDidChangeNotification. False
+    // when it already is in that orientation. The status bar does not follow:
+    // screens that turn set it themselves.
+    bool rotateDevice(InterfaceOrientation orientation);
+    InterfaceOrientation deviceOrientation() const { return deviceOrientation_; }
 
     // Back to a fresh, unlaunched application (tests).
     void reset();
@@ -156,6 +163,7 @@ private:
     bool statusBarHidden_ = false;
     int statusBarStyle_ = 0;
     InterfaceOrientation orientation_ = InterfaceOrientation::Portrait;
+    InterfaceOrientation deviceOrientation_ = InterfaceOrientation::Portrait;
     bool idleTimerDisabled_ = false;
     uint64_t generation_ = 0;
 };

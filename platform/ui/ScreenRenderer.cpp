@@ -15,6 +15,7 @@
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/BadgeView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CairoDrawingContext.h"
@@ -524,11 +525,25 @@ cairo_surface_t* makeCanvas(Size size, double scale) {
     return surface;
 }
 
+// True when the screen on top (the key window's root or what it presents)
+// turns only to landscape, as the players do: the device is then held
+// sideways and the picture is wider than high.
+bool showsLandscape() {
+    auto window = Application::shared().keyWindow();
+    auto top = window ? window->rootViewController() : nullptr;
+    while (top && top->presentedViewController()) top = top->presentedViewController();
+    if (!top || top->shouldAutorotateToInterfaceOrientation(InterfaceOrientation::Portrait)) return false;
+    return top->shouldAutorotateToInterfaceOrientation(InterfaceOrientation::LandscapeLeft) ||
+           top->shouldAutorotateToInterfaceOrientation(InterfaceOrientation::LandscapeRight);
+}
+
 }  // namespace
 
 Bitmap ScreenRenderer::renderScreen(double scale) {
     if (!(scale > 0)) scale = Screen::scale();
+    const bool landscape = showsLandscape();
     Rect screen = Screen::bounds();
+    if (landscape) screen = Rect(0, 0, screen.height(), screen.width());
     cairo_surface_t* surface = makeCanvas(screen.size, scale);
     if (!surface) return {};
     cairo_t* cr = cairo_create(surface);
@@ -543,7 +558,7 @@ Bitmap ScreenRenderer::renderScreen(double scale) {
         }
         // The device's status bar covers the top of the screen.
         Rect app = Screen::applicationFrame();
-        if (app.y() > 0) {
+        if (app.y() > 0 && !landscape) {
             cairo_rectangle(cr, 0, 0, screen.width(), app.y());
             cairo_set_source_rgb(cr, 0, 0, 0);
             cairo_fill(cr);

@@ -49,4 +49,13 @@ std::string URLRequest::formField(const std::string& name) const {
     return "";
 }
 
+std::string URLRequest::formEncoded(const std::vector<std::pair<std::string, std::string>>& fields) {
+    std::string out;
+    for (const auto& [name, value] : fields) {
+        if (!out.empty()) out += '&';
+        out += Text::escapeFormValue(name) + "=" + Text::escapeFormValue(value);
+    }
+    return out;
+}
+
 }  // namespace platform

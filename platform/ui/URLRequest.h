@@ -32,6 +32,8 @@ struct URLRequest {
     void setValueForHTTPHeaderField(const std::string& value, const std::string& name);
     // The field's value ("" when the form had no such field).
     std::string formField(const std::string& name) const;
+    // "name=value&..." in application/x-www-form-urlencoded form.
+    static std::string formEncoded(const std::vector<std::pair<std::string, std::string>>& fields);
 };
 
 }  // namespace platform

@@ -31,14 +31,54 @@ Rect View::frame() const {
 }
 
 void View::setFrame(const Rect& frame) {
-    if (frame.size != bounds_.size) needsLayout_ = true;
+    Size old = bounds_.size;
     bounds_.size = frame.size;
     center_ = {frame.midX(), frame.midY()};
+    if (frame.size != old) sizeChangedFrom(old);
 }
 
 void View::setBounds(const Rect& bounds) {
-    if (bounds.size != bounds_.size) needsLayout_ = true;
+    Size old = bounds_.size;
     bounds_ = bounds;
+    if (bounds.size != old) sizeChangedFrom(old);
+}
+
+namespace {
+
+// One axis of the platform's autoresizing: the change of the superview's
+// length goes to the flexible parts (leading margin, length, trailing
+// margin) in proportion to their lengths, or evenly when they are all 0.
+void resizeAxis(double& origin, double& length, double oldTotal, double delta, bool flexLead, bool flexLength,
+                bool flexTrail) {
+    double trail = oldTotal - origin - length;
+    double parts[3] = {flexLead ? std::max(0.0, origin) : 0, flexLength ? std::max(0.0, length) : 0,
+                       flexTrail ? std::max(0.0, trail) : 0};
+    int flexible = int(flexLead) + int(flexLength) + int(flexTrail);
+    if (flexible == 0) return;
+    double sum = parts[0] + parts[1] + parts[2];
+    auto share = [&](int i, bool flex) { return !flex ? 0.0 : sum > 0 ? delta * parts[i] / sum : delta / flexible; };
+    origin += share(0, flexLead);
+    length = std::max(0.0, length + share(1, flexLength));
+}
+
+}  // namespace
+
+void View::sizeChangedFrom(Size old) {
+    needsLayout_ = true;
+    if (!autoresizesSubviews_) return;
+    double dw = bounds_.size.width - old.width, dh = bounds_.size.height - old.height;
+    for (const auto& child : subviews_) {
+        unsigned mask = child->autoresizingMask();
+        if (mask == AutoresizingNone) continue;
+        Rect f = child->frame();
+        double x = f.x(), y = f.y(), w = f.width(), h = f.height();
+        resizeAxis(x, w, old.width, dw, mask & AutoresizingFlexibleLeftMargin, mask & AutoresizingFlexibleWidth,
+                   mask & AutoresizingFlexibleRightMargin);
+        resizeAxis(y, h, old.height, dh, mask & AutoresizingFlexibleTopMargin, mask & AutoresizingFlexibleHeight,
+                   mask & AutoresizingFlexibleBottomMargin);
+        Rect resized(x, y, w, h);
+        if (resized != f) child->setFrame(resized);
+    }
 }
 
 std::shared_ptr<Window> View::window() const {

@@ -94,6 +94,10 @@ public:
     void setOpaque(bool opaque) { opaque_ = opaque; }
     unsigned autoresizingMask() const { return autoresizingMask_; }
     void setAutoresizingMask(unsigned mask) { autoresizingMask_ = mask; }
+    // When the view's size changes, its subviews follow their autoresizing
+    // masks (on unless turned off).
+    bool autoresizesSubviews() const { return autoresizesSubviews_; }
+    void setAutoresizesSubviews(bool resizes) { autoresizesSubviews_ = resizes; }
     bool isMultipleTouchEnabled() const { return multipleTouchEnabled_; }
     void setMultipleTouchEnabled(bool enabled) { multipleTouchEnabled_ = enabled; }
     // The layer's look: rounded corners, a border.
@@ -202,6 +206,8 @@ private:
     // Takes a finished animation off the layer without stopping it again.
     void dropAnimation(const LayerAnimation* animation);
     void notifyWindowChange();
+    // Applies the subviews' autoresizing masks after a change of size.
+    void sizeChangedFrom(Size old);
     // Point in the superview's coordinates from this view's, and back.
     Point toSuperview(Point p) const;
     Point fromSuperview(Point p) const;
@@ -223,6 +229,7 @@ private:
     bool opaque_ = true;
     bool multipleTouchEnabled_ = false;
     bool needsLayout_ = true;
+    bool autoresizesSubviews_ = true;
     bool needsDisplay_ = true;
     unsigned displayGeneration_ = 0;
     std::vector<std::shared_ptr<View>> subviews_;

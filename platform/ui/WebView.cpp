@@ -29,15 +29,6 @@ std::string upper(std::string s) {
     return s;
 }
 
-std::string encodeFields(const std::vector<std::pair<std::string, std::string>>& fields) {
-    std::string out;
-    for (const auto& [name, value] : fields) {
-        if (!out.empty()) out += '&';
-        out += Text::escapeFormValue(name) + "=" + Text::escapeFormValue(value);
-    }
-    return out;
-}
-
 // The part of an address before its query and fragment.
 std::string withoutQuery(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
 
@@ -85,15 +76,11 @@ void WebView::begin(const URLRequest& request, WebViewNavigationType type) {
             view->finish(generation, request, *html);
         });
     } else if (scheme == "http" || scheme == "https") {
-        if (upper(request.method) != "GET") {
-            // The app's HTTP client sends GET requests only.
-            RunLoop::main().post([weak, generation, method = request.method] {
-                if (auto view = weak.lock()) view->fail(generation, "cannot send a " + method + " request");
-            });
-            return;
-        }
+        // GET or POST with the request's body; the client refuses other methods.
         HttpRequest get;
         get.url = request.url;
+        get.method = upper(request.method);
+        get.body = request.body;
         get.headers = request.headers;
         get.onComplete = [weak, generation, request](const HttpResult& result) {
             auto view = weak.lock();
@@ -199,7 +186,7 @@ std::optional<URLRequest> WebView::requestForForm(size_t index) const {
     request.url = resolveURL(base, form.action);
     request.method = upper(form.method) == "POST" ? "POST" : "GET";
     request.formFields = form.successfulFields();
-    std::string encoded = encodeFields(request.formFields);
+    std::string encoded = URLRequest::formEncoded(request.formFields);
     if (request.method == "POST") {
         request.body = encoded;
         request.setValueForHTTPHeaderField("application/x-www-form-urlencoded", "Content-Type");

@@ -1,5 +1,5 @@
 // A view that shows a web page, headless: it loads a page (a file: address,
-// such as a page of the app's bundle, an http(s) GET through the app's HTTP
+// such as a page of the app's bundle, an http(s) GET or POST through the HTTP
 // client, or HTML handed in), reads its title, links and forms (HtmlDocument),
 // and lets the user follow a link or fill in and submit a form. There is no
 // scripting engine.

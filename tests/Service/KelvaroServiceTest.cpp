@@ -1,6 +1,7 @@
 // The service facade end to end against the loopback origin: the focus request
 // and its records, the envelope rule, failures as the standard network error,
-// the last caller winning, and the version check's address.
+// the last caller winning, a running request holding its caller, and the
+// version check's address.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -137,15 +138,34 @@ TEST_F(KelvaroServiceTest, TheLastCallerWins) {
     EXPECT_EQ(twice->events, (std::vector<std::string>{"will", "will", "did 1", "did 1"}));
 }
 
-TEST_F(KelvaroServiceTest, ACallerThatIsGoneIsNotKeptAliveAndHearsNothing) {
+TEST_F(KelvaroServiceTest, ARunningRequestHoldsItsCallerUntilTheAnswerAndThenLetsGo) {
     origin.serveJSON("/", R"({"return":"succ","data":[{"mid":"m1"}]})");
-    auto caller = std::make_shared<FocusRecorder>();
-    std::weak_ptr<FocusRecorder> watch = caller;
+    // A screen that writes down, as it is released, what it had heard.
+    struct LeavingScreen : FocusRecorder {
+        std::vector<std::string>* heard = nullptr;
+        ~LeavingScreen() override { *heard = events; }
+    };
+    std::vector<std::string> heard;
+    auto caller = std::make_shared<LeavingScreen>();
+    caller->heard = &heard;
+    std::weak_ptr<LeavingScreen> watch = caller;
     service->getFocusItems(caller);
-    caller.reset();
-    EXPECT_TRUE(watch.expired());
-    ASSERT_TRUE(waitFor([&] { return origin.requestsFor("/").size() == 1; }));
-    settle();  // the answer arrives and finds nobody
+    caller.reset();  // the screen leaves before its answer
+    EXPECT_FALSE(watch.expired());
+    ASSERT_TRUE(waitFor([&] { return watch.expired(); }));  // released once the answer was handed over
+    EXPECT_EQ(heard, (std::vector<std::string>{"will", "did 1"}));
+
+    // A caller that lost the provider to a later one is released too, unheard.
+    std::vector<std::string> loserHeard;
+    auto loser = std::make_shared<LeavingScreen>();
+    loser->heard = &loserHeard;
+    std::weak_ptr<LeavingScreen> loserWatch = loser;
+    auto winner = std::make_shared<FocusRecorder>();
+    service->getFocusItems(loser);
+    loser.reset();
+    service->getFocusItems(winner);
+    ASSERT_TRUE(waitFor([&] { return winner->answered() && loserWatch.expired(); }));
+    EXPECT_EQ(loserHeard, std::vector<std::string>{"will"});
 }
 
 TEST_F(KelvaroServiceTest, TwelveProvidersUnderTheirKeys) {

@@ -1,5 +1,6 @@
 // The console's drawing commands on a small screen: tapping a text a view drew
-// itself (the finger goes where the text is), tapping a point, screenshots and
+// itself (the finger goes where the text is), tapping a point, dragging and
+// swiping the scroll view at a point, screenshots and
 // the shots folder, and the one-line answers when a file cannot be written.
 #include <gtest/gtest.h>
 
@@ -9,10 +10,11 @@
 #include "platform/image/ImageCodec.h"
 #include "platform/ui/DrawingContext.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
-#include "tests/platform/ui/UiFixture.h"
+#include "tests/app/ConsoleFixture.h"
 
 using namespace platform;
 
@@ -33,31 +35,14 @@ public:
     std::optional<Point> touchedAt;
 };
 
-class ConsoleTest : public test::UiFixture {
+class ConsoleTest : public ConsoleFixture {
 protected:
     void SetUp() override {
-        UiFixture::SetUp();
-        Screen::setSize(Size(320, 480), 2);
-        controller = std::make_shared<ViewController>();
-        window = std::make_shared<Window>(Rect(0, 0, 320, 480));
-        window->setRootViewController(controller);
-        window->makeKeyAndVisible();
+        ConsoleFixture::SetUp();
         tile = std::make_shared<NameTile>(Rect(10, 10, 148, 133));
         controller->view()->addSubview(tile);
     }
 
-    // The console's answer to one command (its first line).
-    std::string run(const std::string& command) {
-        out.str("");
-        console.execute(command);
-        std::string text = out.str();
-        return text.substr(0, text.find('\n'));
-    }
-
-    std::ostringstream out;
-    Console console{out};
-    std::shared_ptr<ViewController> controller;
-    std::shared_ptr<Window> window;
     std::shared_ptr<NameTile> tile;
 };
 
@@ -66,7 +51,7 @@ TEST_F(ConsoleTest, TapFindsATextTheViewDrewAndTapsWhereItIs) {
     EXPECT_EQ(run("tap 长风传奇"), "tapped View drawing \"长风传奇\" at (" + std::to_string(int(origin.x + 66)) + "," +
                                       std::to_string(int(origin.y + 101)) + ")");
     ASSERT_TRUE(tile->touchedAt);
-    EXPECT_EQ(*tile->touchedAt, Point(66, 101));  // the middle of the name's rectangle
+    EXPECT_EQ(*tile->touchedAt, (Point{66, 101}));  // the middle of the name's rectangle
 
     tile->touchedAt.reset();
     EXPECT_EQ(run("tap 8").rfind("tapped View drawing \"8\" at (", 0), 0u);
@@ -85,8 +70,25 @@ TEST_F(ConsoleTest, TapAtAPointTapsWhateverIsThere) {
     std::string x = std::to_string(int(inside.x)), y = std::to_string(int(inside.y));
     EXPECT_EQ(run("tap " + x + "," + y), "tapped (" + x + "," + y + ")");
     ASSERT_TRUE(tile->touchedAt);
-    EXPECT_EQ(*tile->touchedAt, Point(20, 30));
+    EXPECT_EQ(*tile->touchedAt, (Point{20, 30}));
     EXPECT_EQ(run("tap 500,900"), "nothing takes a tap at (500,900)");
+}
+
+TEST_F(ConsoleTest, DragAndSwipeAtAPointMoveTheScrollViewThere) {
+    // A scroll view holding nothing to find by text or tag.
+    auto pager = std::make_shared<ScrollView>(Rect(0, 200, 320, 100));
+    pager->setContentSize(Size(960, 100));
+    pager->setPagingEnabled(true);
+    controller->view()->addSubview(pager);
+    Point inside = pager->convertPointToView({160, 50}, nullptr);
+    std::string at = std::to_string(int(inside.x)) + "," + std::to_string(int(inside.y));
+    EXPECT_EQ(run("swipe " + at + " -200 0"), "swiped ScrollView by (-200,0)");
+    EXPECT_EQ(pager->contentOffset().x, 320);
+    EXPECT_EQ(run("drag " + at + " 40 0"), "dragged ScrollView by (40,0)");
+    Point onTile = tile->convertPointToView({5, 5}, nullptr);
+    EXPECT_EQ(run("swipe " + std::to_string(int(onTile.x)) + "," + std::to_string(int(onTile.y)) + " -200 0"),
+              "\"" + std::to_string(int(onTile.x)) + "," + std::to_string(int(onTile.y)) + "\" is not in a scroll view");
+    EXPECT_EQ(run("swipe 500,900 -200 0"), "nothing is at (500,900)");
 }
 
 TEST_F(ConsoleTest, ScreenshotsAreWrittenOrRefusedInOneLine) {

@@ -22,12 +22,14 @@
 #include "browse/ChannellViewController.h"
 #include "browse/FilterHistoryViewControlle.h"
 #include "browse/FilterViewController.h"
-#include "browse/StandInViewController.h"
 #include "browse/TileTouch.h"
 #include "core/ChannelDataCache.h"
 #include "detail/MediaDetailViewController.h"
+#include "playback/KelvaroPlayerViewController.h"
 #include "platform/image/Image.h"
 #include "platform/image/ImageCanvas.h"
+#include "platform/media/MoviePlayerController.h"
+#include "platform/media/MoviePlayerViewController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -243,19 +245,21 @@ TEST_F(ChannellViewControllerTest, FooterFrameFollowsTheContentButNeverRisesAbov
 
 TEST_F(ChannellViewControllerTest, ATileTapPlaysTheAddressOrThePlayLinkOrOpensTheDetail) {
     show("movie", false);
+    const std::string address = origin.url("/v/1.m3u8"), link = origin.url("/plk/3?hashid=h3");
     struct Case {
         std::optional<std::string> mid, purl, mpurl;
-        std::string notice;                 // of the player stand-in that opens; empty: the detail page
+        std::string played;                // the player's address; empty: no player
+        bool resolves;                     // the play link is asked first
         std::vector<std::string> evideo;   // beacons sent
     };
     const std::vector<Case> cases = {
-        {"m1", "http://v/1.m3u8", "http://plk/1", "即将播放：http://v/1.m3u8", {"m1"}},
-        {std::nullopt, "http://v/2.m3u8", std::nullopt, "即将播放：http://v/2.m3u8", {}},
-        {"m3", "", "http://plk/3", "即将解析播放：http://plk/3", {"m3"}},
-        {"m4", std::nullopt, "", "", {}},
+        {"m1", address, link, address + "?mac=" + kMac, false, {"m1"}},
+        {std::nullopt, address, std::nullopt, address + "?mac=" + kMac, false, {}},
+        {"m3", "", link, "", true, {"m3"}},
+        {"m4", std::nullopt, "", "", false, {}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.notice);
+        SCOPED_TRACE(c.mid.value_or("no mid"));
         origin.clearLog();
         auto p = std::make_shared<KelvaroChannelItems>();
         p->setNum(1);
@@ -270,22 +274,29 @@ TEST_F(ChannellViewControllerTest, ATileTapPlaysTheAddressOrThePlayLinkOrOpensTh
         answer(p);
         auto tile = cellAt(0)->channelItemImgView0();
         tapTile(tile);
-        auto opened = std::dynamic_pointer_cast<CommonViewController>(navigation->topViewController());
-        ASSERT_NE(opened, nullptr);
-        if (c.notice.empty()) {
-            EXPECT_NE(std::dynamic_pointer_cast<MediaDetailViewController>(opened), nullptr);
+        auto player = std::dynamic_pointer_cast<KelvaroPlayerViewController>(navigation->presentedViewController());
+        if (c.played.empty() && !c.resolves) {
+            EXPECT_EQ(player, nullptr);
+            auto opened = std::dynamic_pointer_cast<MediaDetailViewController>(navigation->topViewController());
+            ASSERT_NE(opened, nullptr);
+            EXPECT_EQ(opened->title(), "长风往事");
+            EXPECT_EQ(opened->leftTitle(), std::optional<std::string>("返回"));
         } else {
-            auto player = std::dynamic_pointer_cast<StandInViewController>(opened);
             ASSERT_NE(player, nullptr);
-            EXPECT_EQ(player->notice(), c.notice);
+            EXPECT_EQ(player->thePlayingContentType(), PlayingContentTypeQuickPlay);
+            EXPECT_FALSE(player->currentHashID());
+            EXPECT_EQ(player->media(), nullptr);
+            EXPECT_EQ(player->playerViewController()->moviePlayer()->contentURL(), c.played);
+            if (c.resolves) {
+                EXPECT_TRUE(waitFor([&] { return !origin.requestsFor("/plk/3").empty(); }));
+            }
         }
-        EXPECT_EQ(opened->title(), "长风往事");
-        EXPECT_EQ(opened->leftTitle(), std::optional<std::string>("返回"));
         // A second tap while that screen is in front does nothing.
         tapTile(tile);
-        EXPECT_EQ(navigation->viewControllers().size(), 2u);
+        EXPECT_EQ(navigation->viewControllers().size(), player ? 1u : 2u);
         settle();
         EXPECT_EQ(beacons("evideo", "mid"), c.evideo);
+        if (player) player->showStatusBarAndDismiss();
         navigation->popToRootViewControllerAnimated(false);
         clock->advance(1.0);
     }

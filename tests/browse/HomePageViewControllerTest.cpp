@@ -11,15 +11,16 @@
 #include <vector>
 
 #include "Service/KelvaroFocus.h"
-#include "browse/AppSettingViewControllerStandIn.h"
+#include "browse/AppSettingViewController.h"
 #include "browse/ChannellViewController.h"
 #include "browse/DownloadViewControllerStandIn.h"
 #include "browse/EnterRankListViewController.h"
 #include "browse/FocusViewController.h"
-#include "browse/HistoryViewControllerStandIn.h"
+#include "browse/HistoryViewController.h"
 #include "browse/HomePageViewController.h"
-#include "browse/NewSearchViewControllerStandIn.h"
-#include "core/DownloadManagerPort.h"
+#include "browse/NewSearchViewController.h"
+#include "core/AppCollaborators.h"
+#include "core/AppDelegate.h"
 #include "platform/foundation/Files.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BadgeView.h"
@@ -30,28 +31,12 @@
 #include "platform/ui/SearchDisplayController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
+#include "tests/browse/FakeDownloadManager.h"
 #include "tests/core/ClientWorld.h"
 
 using namespace platform;
 
 namespace {
-
-struct FakeDownloads : DownloadManagerPort {
-    void loadAllDownloadTask() override {}
-    void applicationWillEnterForegroundcontinueDownload() override {}
-    void netWorkChangeTo3G() override {}
-    void applicationDidEnterBackgroundBlockDownload() override {}
-    int countNoCompletedTask() override {
-        noCompletedTaskCount().set(unfinished);
-        return unfinished;
-    }
-    void SetNewTaskCountValue(int count) override {
-        newTaskCounts.push_back(count);
-        DownloadManagerPort::SetNewTaskCountValue(count);
-    }
-    std::atomic<int> unfinished{0};
-    std::vector<int> newTaskCounts;
-};
 
 // The home page, counting the answers it receives.
 struct CountingHome : HomePageViewController {
@@ -155,7 +140,7 @@ protected:
         return rows;
     }
 
-    std::shared_ptr<FakeDownloads> downloads = std::make_shared<FakeDownloads>();
+    std::shared_ptr<FakeDownloadManager> downloads = std::make_shared<FakeDownloadManager>();
     std::shared_ptr<CountingHome> home;
     std::shared_ptr<NavigationController> navigation;
     std::shared_ptr<Window> window;
@@ -268,10 +253,14 @@ TEST_F(HomePageTest, TypingShowsTipsAndAChosenTipOpensItsResults) {
     home->tableViewDidSelectRowAtIndexPath(*table, IndexPath::indexPathForRowInSection(1, 0));
     clock->advance(1.0);
     EXPECT_FALSE(home->searchController()->isActive());
-    auto search = std::dynamic_pointer_cast<NewSearchViewControllerStandIn>(navigation->topViewController());
+    auto search = std::dynamic_pointer_cast<NewSearchViewController>(navigation->topViewController());
     ASSERT_NE(search, nullptr);
     EXPECT_EQ(search->searchKeyWord(), "长风传奇");
-    EXPECT_EQ(search->requestedPage(), 1);
+    settle();
+    auto asked = origin.requestsFor("/search/");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].queryValue("key"), "长风传奇");
+    EXPECT_EQ(asked[0].queryValue("page"), "1");
     EXPECT_EQ(search->title(), "长风传奇");
     EXPECT_EQ(search->leftTitle(), std::optional<std::string>("澜悦"));
 }
@@ -304,7 +293,7 @@ TEST_F(HomePageTest, SearchKeyOpensResultsTitledByTheKeywordCutAfterEightCharact
         clock->advance(1.0);
         EXPECT_FALSE(home->uiSearchBar()->isFirstResponder());
         EXPECT_FALSE(home->searchController()->isActive());
-        auto search = std::dynamic_pointer_cast<NewSearchViewControllerStandIn>(navigation->topViewController());
+        auto search = std::dynamic_pointer_cast<NewSearchViewController>(navigation->topViewController());
         ASSERT_NE(search, nullptr) << c.keyword;
         EXPECT_EQ(search->title(), c.title);
         EXPECT_EQ(search->searchKeyWord(), c.keyword);
@@ -341,8 +330,8 @@ TEST_F(HomePageTest, EachButtonSendsItsBeaconAndOpensItsScreen) {
         {107, "7", isA(static_cast<EnterRankListViewController*>(nullptr)), "澜悦榜", ""},
         {108, "8", isA(static_cast<DownloadViewControllerStandIn*>(nullptr)), "下载管理", ""},
         {109, "9", nullptr, "澜悦", ""},
-        {110, "10", isA(static_cast<HistoryViewControllerStandIn*>(nullptr)), "观看历史", ""},
-        {111, "11", isA(static_cast<AppSettingViewControllerStandIn*>(nullptr)), "设置", ""},
+        {110, "10", isA(static_cast<HistoryViewController*>(nullptr)), "观看历史", ""},
+        {111, "11", isA(static_cast<AppSettingViewController*>(nullptr)), "设置", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);
@@ -380,6 +369,19 @@ TEST_F(HomePageTest, EachButtonSendsItsBeaconAndOpensItsScreen) {
         }
         backToHome();
     }
+}
+
+TEST_F(HomePageTest, AChannelListIsTheAppsUntilTheHomePageGoesBack) {
+    auto app = std::make_shared<AppDelegate>(AppCollaborators::standIns());
+    Application::shared().setDelegate(app);
+    open();
+    tap(101);
+    ASSERT_NE(app->channelVC(), nullptr);
+    EXPECT_EQ(app->channelVC(), navigation->topViewController());
+    home->back(nullptr);
+    EXPECT_EQ(app->channelVC(), nullptr);
+    clock->advance(1.0);
+    EXPECT_EQ(navigation->topViewController(), home);
 }
 
 TEST_F(HomePageTest, DownloadBadgeFollowsTheUnfinishedCount) {

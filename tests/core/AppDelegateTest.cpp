@@ -138,8 +138,12 @@ protected:
     // remote notifications answered; the log then starts empty.
     void launch(const Value& options = Value::object(), bool keepLog = false) {
         if (app().isLaunched()) {
+            // The previous launch's requests hold its delegate until they end.
+            std::weak_ptr<AppDelegate> previous = delegate;
+            delegate.reset();
             app().reset();
             app().setURLOpener([](const std::string&) { return true; });
+            EXPECT_TRUE(waitFor([&] { return previous.expired(); }));
         }
         app().setDelegate(makeDelegate());
         app().launch(options);
@@ -283,7 +287,7 @@ TEST_F(AppDelegateTest, VersionAnswerShowsTheRightAlertOrNone) {
     }
 }
 
-TEST_F(AppDelegateTest, UpdateButtonOpensOnlyAWebAddressUnescaped) {
+TEST_F(AppDelegateTest, UpdateButtonOpensOnlyAWebOrStoreAddressUnescaped) {
     launch();
     struct Case {
         const char* url;
@@ -296,6 +300,9 @@ TEST_F(AppDelegateTest, UpdateButtonOpensOnlyAWebAddressUnescaped) {
         {"http://dl.example/c.ipa", 0, {}},
         {"file:///etc/passwd", 1, {}},
         {"itms-services://?action=download", 1, {}},
+        {"itms-apps://store.example.com/app/id42", 1, {"itms-apps://store.example.com/app/id42"}},
+        {"itms-appsx://store.example.com/app/id42", 1, {}},
+        {"javascript:alert(1)", 1, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);

@@ -1,7 +1,7 @@
 // The catalogue cache: each kind of entry fresh until its lifetime runs out
 // under the manual clock, entries read back after a restart, answers that
 // must not be kept, the refresh of expired entries in its order, and the
-// refresh through the real service on Wi-Fi only.
+// refresh through the real service on Wi-Fi only, beside a screen's request.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +13,7 @@
 #include "Service/KelvaroMediaMovie.h"
 #include "Service/KelvaroMediaTV.h"
 #include "Service/KelvaroRank.h"
+#include "Service/KelvaroService.h"
 #include "core/AppCollaborators.h"
 #include "core/AppDelegate.h"
 #include "core/ChannelDataCache.h"
@@ -76,6 +77,17 @@ std::shared_ptr<T> media(const std::string& mid) {
     m->setName("name of " + mid);
     return m;
 }
+
+// A screen asking for a channel page.
+struct PageScreen : ChannelProviderProtocol {
+    std::shared_ptr<KelvaroChannelItems> items;
+    bool answered = false;
+    void providerDidGetChannelItemsMediaTypeOrderType(const std::shared_ptr<KelvaroChannelItems>& page,
+                                                     const std::string&, const std::string&) override {
+        items = page;
+        answered = true;
+    }
+};
 
 class ChannelDataCacheTest : public ClientWorld {
 protected:
@@ -302,6 +314,26 @@ TEST_F(ChannelDataCacheTest, ExpiredEntriesAreRequestedOnWiFiOnly) {
     ASSERT_TRUE(waitFor([&] { return origin.requests().size() >= 3 + 6; }));
     settle(0.3);
     EXPECT_EQ(origin.requests().size(), 3u + 6u);
+}
+
+TEST_F(ChannelDataCacheTest, ARefreshAndAScreensRequestAtOnceBothGetTheirAnswers) {
+    writeResources({"hot"}, {}, {});
+    origin.serveJSON("/list/", R"({"return":"succ","data":{"num":7,"pagenum":1,"lists":[]}})");
+    auto cache = makeCache();
+    auto screen = std::make_shared<PageScreen>();
+    Value filter = {{"type", "movie"}, {"order", "hot"}, {"page", 1}};
+    cache->requestTimeoutChannelData();
+    KelvaroService::defaultKelvaroService()->getChannelItemsWithFilterWithDelegate(filter, screen);
+    cache->requestTimeoutChannelData();  // and the other way round
+
+    auto refreshed = [&] {
+        for (const char* type : {"movie", "tv", "cartoon", "variety"})
+            if (!cache->isCacheEffectiveOrderType(type, "hot")) return false;
+        return true;
+    };
+    ASSERT_TRUE(waitFor([&] { return screen->answered && refreshed(); }));
+    ASSERT_NE(screen->items, nullptr);
+    EXPECT_EQ(screen->items->num(), 7);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ protected:
     std::shared_ptr<ManualClock> clock;
 };
 
-TEST_F(KelvaroUtilityTest, SettingsFileReadsTrueWhenMissingAndFalseWithoutTheKey) {
+TEST_F(KelvaroUtilityTest, SettingsFileReadsTrueWhenMissingOrDamagedAndFalseWithoutTheKey) {
     EXPECT_TRUE(allow());
 
     ASSERT_TRUE(KelvaroUtility::setplistdataWithkeyWithvalue(KelvaroUtility::kUserSettingFile, "allow", false));
@@ -54,8 +54,11 @@ TEST_F(KelvaroUtilityTest, SettingsFileReadsTrueWhenMissingAndFalseWithoutTheKey
     ASSERT_TRUE(PropertyList::write(settingsFile(), Value{{"other", true}}));
     EXPECT_FALSE(allow());
 
-    ASSERT_TRUE(Files::writeAtomic(settingsFile(), "not a property list"));
-    EXPECT_FALSE(allow());
+    // A damaged file keeps the setting on, as a missing one does.
+    for (const char* damaged : {"not a property list", "bplist00\x01\x02", "<plist><array/></plist>"}) {
+        ASSERT_TRUE(Files::writeAtomic(settingsFile(), damaged));
+        EXPECT_TRUE(allow()) << damaged;
+    }
 }
 
 TEST_F(KelvaroUtilityTest, WritingASettingReplacesTheWholeFile) {

@@ -29,7 +29,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
-#include "tests/core/ClientWorld.h"
+#include "tests/detail/DetailWorld.h"
 #include "ui/common/CommonViewController.h"
 
 using namespace platform;
@@ -84,22 +84,8 @@ size_t countKind(const View& view, const std::string& kind) {
     return n;
 }
 
-class MediaDetailTest : public ClientWorld {
+class MediaDetailTest : public DetailWorld {
 protected:
-    void SetUp() override {
-        ClientWorld::SetUp();
-        root = std::make_shared<CommonViewController>();
-        navigation = NavigationController::initWithRootViewController(root);
-        window = std::make_shared<Window>(Screen::bounds());
-        window->setRootViewController(navigation);
-        window->makeKeyAndVisible();
-    }
-    void TearDown() override {
-        window.reset();
-        navigation.reset();
-        root.reset();
-        ClientWorld::TearDown();
-    }
 
     std::shared_ptr<MediaDetailViewController> open(const std::string& mediaId = "m1") {
         auto page = MediaDetailViewController::pushMediaDetail(*navigation, "返回", "片名", mediaId);
@@ -114,10 +100,6 @@ protected:
         page->updateDataAndUI(media);
         return page;
     }
-
-    std::shared_ptr<CommonViewController> root;
-    std::shared_ptr<NavigationController> navigation;
-    std::shared_ptr<Window> window;
 };
 
 TEST_F(MediaDetailTest, FromTheServiceTheCoverLiesOverThePageUntilTheRecordIsShownAndCached) {
@@ -152,6 +134,20 @@ TEST_F(MediaDetailTest, FromTheServiceTheCoverLiesOverThePageUntilTheRecordIsSho
     EXPECT_EQ(page->stillsNumberLabel()->text(), "(2张)");
     ASSERT_EQ(table.numberOfRowsInSection(4), 2);
     EXPECT_EQ(page->dataSource()[1]->content(), "一般");
+}
+
+TEST_F(MediaDetailTest, APagePoppedBeforeItsAnswerStillCachesTheRecordAndIsReleasedAfter) {
+    origin.serveJSON("/media/", R"({"return":"succ","data":{"mtype":"tv","mediaid":"m2","name":"片","stars":"3"}})");
+    origin.serveJSON("/vote/", R"({"return":"succ","data":{"num":0,"pagenum":0,"content":[]}})");
+    origin.serveJSON("/picture/", R"({"return":"succ","data":{"num":0,"content":[]}})");
+    std::weak_ptr<MediaDetailViewController> watch = open("m2");
+    navigation->popViewControllerAnimated(false);
+    clock->advance(1.0);
+    ASSERT_FALSE(watch.expired());  // held by its running requests only
+    auto cache = ChannelDataCache::defaultChannelDataCache();
+    ASSERT_TRUE(waitFor([&] { return cache->isMediaDataCacheEffective("m2"); }));
+    ASSERT_TRUE(waitFor([&] { return watch.expired(); }));
+    EXPECT_EQ(cache->readMediaData("m2")->name(), "片");
 }
 
 TEST_F(MediaDetailTest, FromTheCacheTheHeaderShowsAtOnceAndThePreviewAndStillsAreStillAsked) {

@@ -10,6 +10,8 @@
 
 #include "detail/PlotAndFeatureCell.h"
 #include "detail/PosterCell.h"
+#include "detail/StillCell.h"
+#include "detail/UISliderImageView.h"
 #include "detail/UICommonCell.h"
 #include "detail/UICommonCellDelegate.h"
 #include "detail/UICommonSection.h"
@@ -29,9 +31,11 @@ struct Screen : UICommonCellDelegate {
     bool isNoStills() const override { return noStills; }
     std::shared_ptr<ImageView> mediaImage() const override { return poster; }
     int stillsTotalNum() const override { return -1; }
+    void handleTapInSliderImageView() override { ++taps; }
+    int taps = 0;
     std::shared_ptr<TableView> detailTableView() const override { return nullptr; }
     std::shared_ptr<TableViewCell> detailheaderCell() const override { return header; }
-    std::vector<std::string> littlePictures() override { return {}; }
+    std::vector<std::string> smallPictures() override { return {}; }
 };
 
 struct Selected : UICommonCell {
@@ -54,6 +58,8 @@ TEST_F(SectionCellsTest, EachSectionAnswersForItsRows) {
         {"plot", [] { return std::make_shared<PlotAndFeatureCell>(TableViewCellStyle::Default, ""); }, false, 3, 1, 114},
         {"plot, no stills", [] { return std::make_shared<PlotAndFeatureCell>(TableViewCellStyle::Default, ""); }, true, 1, 1, 114},
         {"poster", [] { return std::make_shared<PosterCell>(); }, false, 3, 3, 152},
+        {"stills", [] { return std::make_shared<StillCell>(TableViewCellStyle::Default, ""); }, false, 3, 3.5, 105.5},
+        {"stills, none", [] { return std::make_shared<StillCell>(TableViewCellStyle::Default, ""); }, true, 0.1, 0.1, 0},
     };
     for (const auto& c : cases) {
         auto screen = std::make_shared<Screen>();
@@ -118,6 +124,29 @@ TEST_F(SectionCellsTest, TextRowsShowTheirTextUnderTheTitleInHalfTheSpot) {
         EXPECT_EQ(boxes, 1);
         EXPECT_EQ(cell.container()->superview().get(), &cell);
     }
+}
+
+TEST_F(SectionCellsTest, TheStillsSectionShowsTheCountAndTheStripOrNothing) {
+    auto screen = std::make_shared<Screen>();
+    auto cell = std::make_shared<StillCell>(TableViewCellStyle::Default, "still");
+    cell->setDelegate(screen);
+    cell->setViewData();
+    ASSERT_NE(cell->stillsNumberLabel(), nullptr);
+    EXPECT_EQ(cell->stillsNumberLabel()->text(), "(-1张)");  // the total is not known yet
+    ASSERT_NE(cell->sliderImageView(), nullptr);
+    EXPECT_EQ(cell->sliderImageView()->frame(), Rect(10, 34, 281, 59.5));
+    EXPECT_EQ(cell->sliderImageView()->dataSource(), screen);
+    cell->setSelected(true);
+    EXPECT_EQ(screen->taps, 1);
+
+    auto none = std::make_shared<Screen>();
+    none->noStills = true;
+    auto empty = std::make_shared<StillCell>(TableViewCellStyle::Default, "still");
+    empty->setDelegate(none);
+    size_t before = empty->contentView()->subviews().size();
+    empty->setViewData();
+    EXPECT_EQ(empty->sliderImageView(), nullptr);
+    EXPECT_EQ(empty->contentView()->subviews().size(), before);
 }
 
 TEST_F(SectionCellsTest, ThePosterSectionDressesTheScreensHeaderCell) {

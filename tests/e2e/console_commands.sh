@@ -16,9 +16,12 @@ out=$(printf 'frobnicate\ntap 不存在\n' | "$kelvaro" --home "$home")
 grep -q '^unknown command "frobnicate"' <<<"$out" || { echo "unknown command not reported:"; echo "$out"; exit 1; }
 grep -q '^"不存在" is not on the screen$' <<<"$out" || { echo "missing target not reported:"; echo "$out"; exit 1; }
 
-printf 'home\nreturn\nnetwork none\nwait 0.1\n' >"$home/script"
+printf 'home\nreturn\nnetwork none\nwait 0.1\nrotate left\nrotate left\nrotate upside\n' >"$home/script"
 "$kelvaro" --home "$home" --script "$home/script" >"$home/out" </dev/null
 grep -q '^the app is in the background$' "$home/out"
 grep -q '^the app is active$' "$home/out"
 grep -q '^network is none$' "$home/out"
+grep -q '^the device is turned left$' "$home/out"
+grep -q '^the device is already turned left$' "$home/out"
+grep -q '^rotate takes portrait, left or right$' "$home/out"
 echo ok

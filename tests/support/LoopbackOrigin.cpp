@@ -80,6 +80,7 @@ LoopbackOrigin::LoopbackOrigin() : server_(std::make_unique<httplib::Server>()) 
     server_->set_keep_alive_timeout(1);  // bounds how long stop() waits for idle connections
     server_->set_tcp_nodelay(true);
     server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); });
+    server_->Post(".*", [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); });
     int port = server_->bind_to_any_port("127.0.0.1");
     if (port <= 0) {
         ADD_FAILURE() << "the loopback origin cannot listen";
@@ -170,6 +171,7 @@ void LoopbackOrigin::handle(const httplib::Request& req, httplib::Response& res)
     for (const auto& [k, v] : req.params) logged.query.emplace(k, v);
     for (const auto& [k, v] : req.headers) logged.headers.emplace_back(k, v);
     logged.remotePort = req.remote_port;
+    logged.body = req.body;
 
     std::optional<Route> route;
     std::optional<Fault> fault;

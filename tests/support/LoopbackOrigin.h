@@ -3,7 +3,7 @@
 // injected per path, and every request received is logged. Byte ranges
 // ("Range: bytes=a-b" / "a-" / "-n") are honoured for every answer with status
 // 200 unless the route says otherwise; file routes are read from disk as they
-// are sent. Every request is logged, faulted ones too. Connections are kept
+// are sent. GET and POST are answered alike. Every request is logged, faulted ones too. Connections are kept
 // alive (Request::remotePort tells them apart). Thread-safe: tests script and
 // read it while its threads answer the client under test.
 //
@@ -68,6 +68,7 @@ public:
         std::multimap<std::string, std::string> query{}; // decoded values
         std::vector<std::pair<std::string, std::string>> headers{};
         int remotePort = 0;                            // tells connections apart
+        std::string body{};                            // a POST's body as sent
 
         std::optional<std::string> header(std::string_view name) const;  // without case
         std::optional<std::string> queryValue(std::string_view key) const;

@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     Settings::Loaded loaded = Settings::load(home.path());
     auto demo = demo::DemoService::startForConsole(loaded.settings);
     Settings::setCurrent(loaded.settings);
-    Screen::setSize(Size(320, 480), 2);
+    Screen::setSize(Size{320, 480}, 2);
     auto& app = Application::shared();
     app.setDelegate(std::make_shared<AppDelegate>());
     app.launch();

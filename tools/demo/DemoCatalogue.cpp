@@ -7,7 +7,6 @@
 
 #include "platform/foundation/VersionCompare.h"
 #include "tools/demo/DemoPictures.h"
-#include "tools/demo/DemoTransportStream.h"
 
 namespace demo {
 
@@ -78,12 +77,9 @@ constexpr std::array<const char*, 2> kTvLanguages = {"国语", "粤语"};
 
 constexpr int kFirstYear = 2003;
 constexpr int kYears = 10;
-constexpr int kSegmentSeconds = 10;
+constexpr int kSegmentSeconds = DemoVideo::Format{}.segmentSeconds;
 
 enum Channel { kMovie, kTv, kCartoon, kVariety, kEntertainments, kSport };
-
-// The number of packets of segment k of a playable item: a few KB, varying.
-int segmentPackets(uint32_t seed, int k) { return 18 + static_cast<int>((seed + static_cast<uint32_t>(k) * 7u) % 8u); }
 
 uint64_t fnv(std::string_view text, uint64_t basis = 14695981039346656037ull) {
     uint64_t h = basis;
@@ -184,7 +180,8 @@ std::string DemoCatalogue::hashId(std::string_view key) {
     return hex(fnv(key)) + hex(fnv(key, 0x84222325cbf29ce4ull));
 }
 
-DemoCatalogue::DemoCatalogue(std::string baseUrl) : baseUrl_(std::move(baseUrl)) {
+DemoCatalogue::DemoCatalogue(std::string baseUrl, std::filesystem::path videoFolder)
+    : baseUrl_(std::move(baseUrl)), video_(std::make_unique<DemoVideo>(std::move(videoFolder))) {
     items_.reserve(kChannels.size() * kItemsPerChannel);
     for (size_t c = 0; c < kChannels.size(); ++c) {
         const ChannelInfo& info = kChannels[c];
@@ -208,7 +205,10 @@ DemoCatalogue::DemoCatalogue(std::string baseUrl) : baseUrl_(std::move(baseUrl))
     for (const Item& item : items_) {
         switch (item.channel) {
             case kMovie:
-                addPlayable(hashId(item.mid), item.name, 12);
+                if (Playable& p = addPlayable(hashId(item.mid), item.name, item.mid, 12); item.index == kBrokenMovieIndex)
+                    p.fault = SegmentFault::Missing;
+                else if (item.index == kSlowMovieIndex)
+                    p.fault = SegmentFault::Slow;
                 break;
             case kTv:
             case kCartoon: {
@@ -217,22 +217,32 @@ DemoCatalogue::DemoCatalogue(std::string baseUrl) : baseUrl_(std::move(baseUrl))
                 for (size_t l = 0; l < languages; ++l)
                     for (int e = 1; e <= episodes; ++e)
                         addPlayable(hashId(item.mid + "/" + kTvLanguages[l] + "/" + std::to_string(e)),
-                                    item.name + "-第" + std::to_string(e) + "集", 6);
+                                    item.name + "-第" + std::to_string(e) + "集", item.mid + "-" + std::to_string(e), 6);
                 break;
             }
             case kVariety:
                 for (int e = 1; e <= 6; ++e)
-                    addPlayable(hashId(item.mid + "/issue/" + std::to_string(e)), item.name + "-第" + std::to_string(e) + "期", 8);
+                    addPlayable(hashId(item.mid + "/issue/" + std::to_string(e)), item.name + "-第" + std::to_string(e) + "期",
+                                item.mid + "-" + std::to_string(e), 8);
                 break;
             default:
-                addPlayable(hashId(item.mid), item.name, 4);
+                addPlayable(hashId(item.mid), item.name, item.mid, 4).byteRanges = item.channel == kSport;
                 break;
         }
     }
 }
 
-void DemoCatalogue::addPlayable(const std::string& hash, std::string name, int segments) {
-    playables_.emplace(hash, Playable{std::move(name), static_cast<uint32_t>(fnv(hash)), segments});
+DemoCatalogue::~DemoCatalogue() = default;
+
+DemoCatalogue::Playable& DemoCatalogue::addPlayable(const std::string& hash, std::string name, std::string label,
+                                                    int segments) {
+    return playables_
+        .emplace(hash, Playable{std::move(name), std::move(label), static_cast<uint32_t>(fnv(hash)), segments})
+        .first->second;
+}
+
+std::shared_ptr<const DemoVideo::Stream> DemoCatalogue::video(std::string_view hash, const Playable& p) const {
+    return video_->stream(std::string(hash), p.label, p.segments, p.seed);
 }
 
 const DemoCatalogue::Item* DemoCatalogue::findItem(std::string_view mid) const {
@@ -258,8 +268,8 @@ std::string DemoCatalogue::picture(std::string_view kind, const Item& item, unsi
 
 std::string DemoCatalogue::playLink(std::string_view hash) const { return baseUrl_ + "/plk/?hashid=" + std::string(hash); }
 std::string DemoCatalogue::downloadAddress(std::string_view hash) const { return baseUrl_ + "/durl/?hashid=" + std::string(hash); }
-std::string DemoCatalogue::playlistAddress(std::string_view hash) const {
-    return baseUrl_ + "/hls/" + std::string(hash) + "/" + kPlaylistName;
+std::string DemoCatalogue::playlistAddress(std::string_view hash, std::string_view name) const {
+    return baseUrl_ + "/hls/" + std::string(hash) + "/" + std::string(name);
 }
 
 Value DemoCatalogue::focus() const {
@@ -306,7 +316,7 @@ Value DemoCatalogue::tile(const Item& item) const {
             vinf = "时长" + std::to_string(4 * kSegmentSeconds) + "秒";
             // Some have both; the address is then played.
             if (item.index % 3 == 0)
-                purl = playlistAddress(hashId(item.mid));
+                purl = playlistAddress(hashId(item.mid), item.channel == kSport ? kByteRangePlaylistName : kPlaylistName);
             if (item.index % 3 != 0 || item.index % 6 == 0)
                 mpurl = playLink(hashId(item.mid));
             break;
@@ -441,14 +451,21 @@ Value DemoCatalogue::searchHit(const Item& item) const {
 Value DemoCatalogue::searchResults(const Query& query) const {
     const std::string key = queryText(query, "key");
     std::vector<const Item*> hits;
-    if (!key.empty()) {
-        // Only the media kinds with detail pages are searched.
-        const auto searched = items_.begin() + kEntertainments * kItemsPerChannel;
-        for (auto it = items_.begin(); it != searched; ++it)
-            if (it->name.find(key) != std::string::npos) hits.push_back(&*it);
-        if (hits.empty())
-            for (auto it = items_.begin(); it != searched; ++it)
-                if (fnv(key + "|" + it->mid) % 7 == 0) hits.push_back(&*it);
+    // Only the media kinds with detail pages are searched.
+    for (int channel = kMovie; !key.empty() && channel < kEntertainments; ++channel) {
+        const auto first = items_.begin() + channel * kItemsPerChannel;
+        if (key == kChannels[static_cast<size_t>(channel)].title) {
+            // The kind's name finds what its channel list shows.
+            for (auto it = first; it != first + kChannelListItems; ++it) hits.push_back(&*it);
+            continue;
+        }
+        for (auto it = first; it != first + kItemsPerChannel; ++it) {
+            const Value hit = searchHit(*it);
+            bool found = it->name.find(key) != std::string::npos;
+            for (const char* people : {"lactor", "compere"})
+                for (const Value& name : hit[people]) found = found || name.get<std::string>().find(key) != std::string::npos;
+            if (found) hits.push_back(&*it);
+        }
     }
     return envelope(page(hits, queryInt(query, "page", 1), queryInt(query, "pagesize", kDefaultPageSize), "lists", [this](const Item* item, size_t) { return searchHit(*item); }));
 }
@@ -590,8 +607,9 @@ std::optional<Value> DemoCatalogue::stills(const Query& query) const {
     for (size_t i = 0; i < variants.size(); ++i) variants[i] = static_cast<unsigned>(i);
     Value data = page(variants, queryInt(query, "page", 1), queryInt(query, "pagesize", 100), "content", [&](unsigned k, size_t) {
         Value s = Value::object();
-        s["middle_pic"] = picture("still", *item, k);
-        s["large_pic"] = picture("photo", *item, k);
+        // The third still's pictures are gone from the server.
+        s["middle_pic"] = k == 2 ? baseUrl_ + "/pic/missing_still.png" : picture("still", *item, k);
+        s["large_pic"] = k == 2 ? baseUrl_ + "/pic/missing_photo.png" : picture("photo", *item, k);
         return s;
     });
     data.erase("pagenum");  // the stills answer carries the total and the pictures only
@@ -625,28 +643,26 @@ std::optional<Value> DemoCatalogue::comments(const Query& query) const {
     }));
 }
 
-size_t DemoCatalogue::totalBytes(const Playable& p) const {
-    size_t total = 0;
-    for (int k = 0; k < p.segments; ++k) total += static_cast<size_t>(segmentPackets(p.seed, k)) * DemoTransportStream::kPacketSize;
-    return total;
-}
-
 std::optional<Value> DemoCatalogue::playUrls(std::string_view hash) const {
     const Playable* p = findPlayable(hash);
     if (!p) return std::nullopt;
+    auto stream = video(hash, *p);
+    if (!stream) return std::nullopt;
     Value u = Value::object();
-    u["url"] = playlistAddress(hash);
-    u["size"] = totalBytes(*p);
+    u["url"] = playlistAddress(hash, p->byteRanges ? kByteRangePlaylistName : kPlaylistName);
+    u["size"] = stream->totalBytes();
     return envelope(Value::array({std::move(u)}));
 }
 
 std::optional<Value> DemoCatalogue::downloadItem(std::string_view hash) const {
     const Playable* p = findPlayable(hash);
     if (!p) return std::nullopt;
+    auto stream = video(hash, *p);
+    if (!stream) return std::nullopt;
     Value body = Value::object();
     body["return"] = "succ";
     body["urls"] = Value::array({playlistAddress(hash)});
-    body["attr"] = Value::object({{"name", p->name}, {"size", totalBytes(*p)}});
+    body["attr"] = Value::object({{"name", p->name}, {"size", stream->totalBytes()}});
     return body;
 }
 
@@ -662,27 +678,36 @@ Value DemoCatalogue::versionCheck(std::string_view clientVersion) const {
 
 Value DemoCatalogue::feedbackAddress() const { return envelope(baseUrl_ + "/api/tirn_feedback"); }
 
-std::optional<std::string> DemoCatalogue::playlist(std::string_view hash) const {
+std::optional<std::string> DemoCatalogue::playlist(std::string_view hash, std::string_view name) const {
     const Playable* p = findPlayable(hash);
-    if (!p) return std::nullopt;
-    std::string text = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:" + std::to_string(kSegmentSeconds) +
-                       "\n#EXT-X-MEDIA-SEQUENCE:0\n#EXT-X-PLAYLIST-TYPE:VOD\n";
-    for (int k = 0; k < p->segments; ++k)
-        text += "#EXTINF:" + std::to_string(kSegmentSeconds) + ".0,\nseg" + std::to_string(k) + ".ts\n";
-    text += "#EXT-X-ENDLIST\n";
-    return text;
+    if (!p || (name != kPlaylistName && name != kByteRangePlaylistName)) return std::nullopt;
+    auto stream = video(hash, *p);
+    if (!stream) return std::nullopt;
+    return name == kPlaylistName ? stream->playlist() : stream->byteRangePlaylist();
 }
 
-std::optional<std::string> DemoCatalogue::segment(std::string_view hash, std::string_view name) const {
+std::optional<std::filesystem::path> DemoCatalogue::segmentFile(std::string_view hash, std::string_view name) const {
     const Playable* p = findPlayable(hash);
-    if (!p || !name.starts_with("seg") || !name.ends_with(".ts")) return std::nullopt;
-    std::string_view digits = name.substr(3, name.size() - 6);
-    int k = -1;
-    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), k);
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || k < 0 ||
-        k >= p->segments || std::to_string(k) != digits)
-        return std::nullopt;
-    return DemoTransportStream::segment(p->seed, k, k * static_cast<double>(kSegmentSeconds), segmentPackets(p->seed, k));
+    if (!p) return std::nullopt;
+    if (name != DemoVideo::kAllSegmentsName) {
+        if (!name.starts_with("seg") || !name.ends_with(".ts")) return std::nullopt;
+        std::string_view digits = name.substr(3, name.size() - 6);
+        int k = -1;
+        auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), k);
+        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || k < 0 ||
+            k >= p->segments || std::to_string(k) != digits)
+            return std::nullopt;
+    }
+    auto stream = video(hash, *p);
+    if (!stream) return std::nullopt;
+    return stream->folder / std::string(name);
+}
+
+DemoCatalogue::SegmentFault DemoCatalogue::segmentFault(std::string_view hash, std::string_view name) const {
+    const Playable* p = findPlayable(hash);
+    if (!p) return SegmentFault::None;
+    if (p->fault == SegmentFault::Missing) return name == "seg1.ts" ? SegmentFault::Missing : SegmentFault::None;
+    return p->fault;
 }
 
 }  // namespace demo

@@ -2,8 +2,13 @@
 // run: six channels ("movie", "tv", "cartoon", "variety", "entertainments",
 // "sport") of 60 items each, with Chinese titles, people, plots, filter menus,
 // rank lists, search hits and tips, media details of every kind with their
-// episodes or issues, stills and comments, and one HLS item (playlist and
-// segments) for every playable movie, episode, issue and clip.
+// episodes or issues, stills (a middle and a large picture each; the third
+// still's pictures are missing from the server) and comments, and one HLS item
+// (playlist and segments of real video, see DemoVideo) for every playable
+// movie, episode, issue and clip. Two movies misbehave on purpose: the last
+// but one's second segment answers 404 (kBrokenMovieIndex) and the last one's
+// segments come slowly (kSlowMovieIndex). Sport clips play from a playlist of
+// byte ranges.
 //
 // Ids: the items of a channel are numbered from its base (movie 10001, tv
 // 20001, cartoon 30001, variety 40001, entertainments 50001, sport 60001) up to
@@ -14,17 +19,21 @@
 // Each answer operation returns the whole JSON body the client reads
 // ({"return": "succ", "data": ...} where the catalogue API has an envelope),
 // or nothing for an id or kind the catalogue does not hold. Immutable after
-// construction, so safe from any thread.
+// construction (the video is encoded on first use and kept), so safe from any
+// thread.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/foundation/Value.h"
+#include "tools/demo/DemoVideo.h"
 
 namespace demo {
 
@@ -40,7 +49,15 @@ public:
     // The version the demo offers in its version check.
     static constexpr const char* kLatestVersion = "1.1.3.2";
 
-    explicit DemoCatalogue(std::string baseUrl);
+    // The movies that misbehave (item indexes in the "movie" channel).
+    static constexpr int kBrokenMovieIndex = kItemsPerChannel - 2;
+    static constexpr int kSlowMovieIndex = kItemsPerChannel - 1;
+    // How long each segment of the slow movie waits before it is answered.
+    static constexpr double kSlowSegmentDelaySeconds = 6.0;
+
+    // The video is kept in `videoFolder`.
+    explicit DemoCatalogue(std::string baseUrl, std::filesystem::path videoFolder = DemoVideo::defaultCacheFolder());
+    ~DemoCatalogue();
 
     const std::string& baseUrl() const { return baseUrl_; }
 
@@ -62,9 +79,11 @@ public:
     std::optional<platform::Value> channelMenu(std::string_view type) const;
     // "mtype" (a channel type) and "rank" ("day", "week" or "all").
     std::optional<platform::Value> rankList(const Query& query) const;
-    // "key", "page", "pagesize": hits whose title holds the key; a key no title
-    // holds still finds a few items (as a fuzzy search would); an empty key
-    // finds nothing.
+    // "key", "page", "pagesize": the movies, tv series, cartoons and variety
+    // shows whose title or actors' or presenters' names hold the key; a
+    // kind's name ("电影") finds the first kChannelListItems of that kind; an
+    // empty key or one nothing holds finds nothing. So "长风" finds 6,
+    // "赵文博" (an actor) 7 and "电影" 45.
     platform::Value searchResults(const Query& query) const;
     // The titles that hold the text (at most 10); the hot words for an absent
     // or empty text.
@@ -80,17 +99,22 @@ public:
     platform::Value versionCheck(std::string_view clientVersion) const;
     platform::Value feedbackAddress() const;
 
-    // The HLS media playlist of a hash id ("index.m3u8"), its segment names
-    // relative ("seg0.ts", "seg1.ts", ...).
-    std::optional<std::string> playlist(std::string_view hashId) const;
-    // The bytes of one named segment of a hash id.
-    std::optional<std::string> segment(std::string_view hashId, std::string_view name) const;
+    // The HLS media playlist of a hash id by name: "index.m3u8" names the
+    // segments relative ("seg0.ts", "seg1.ts", ...), "ranges.m3u8" addresses
+    // them as byte ranges of "all.ts".
+    std::optional<std::string> playlist(std::string_view hashId, std::string_view name = kPlaylistName) const;
+    // The file of one named segment of a hash id (or of "all.ts").
+    std::optional<std::filesystem::path> segmentFile(std::string_view hashId, std::string_view name) const;
     static constexpr const char* kPlaylistName = "index.m3u8";
+    static constexpr const char* kByteRangePlaylistName = "ranges.m3u8";
+    // What a segment request of the hash id meets: nothing, a 404 or a delay.
+    enum class SegmentFault { None, Missing, Slow };
+    SegmentFault segmentFault(std::string_view hashId, std::string_view name) const;
 
     // The play link, the download-resolution address and the playlist address of a hash id.
     std::string playLink(std::string_view hashId) const;
     std::string downloadAddress(std::string_view hashId) const;
-    std::string playlistAddress(std::string_view hashId) const;
+    std::string playlistAddress(std::string_view hashId, std::string_view name = kPlaylistName) const;
 
 private:
     // One catalogue entry; its texts are made from these numbers.
@@ -108,15 +132,17 @@ private:
     };
     struct Playable {
         std::string name;
+        std::string label;  // drawn in the picture
         uint32_t seed = 0;
         int segments = 0;
+        SegmentFault fault = SegmentFault::None;
+        bool byteRanges = false;  // resolved to the byte-range playlist
     };
 
     const Item* findItem(std::string_view mid) const;
     const Playable* findPlayable(std::string_view hashId) const;
-    void addPlayable(const std::string& hashId, std::string name, int segments);
-    // The size in bytes of every segment of a playable item together.
-    size_t totalBytes(const Playable& playable) const;
+    Playable& addPlayable(const std::string& hashId, std::string name, std::string label, int segments);
+    std::shared_ptr<const DemoVideo::Stream> video(std::string_view hashId, const Playable& playable) const;
     std::vector<const Item*> ordered(int channel, std::string_view order) const;
     platform::Value tile(const Item& item) const;
     platform::Value searchHit(const Item& item) const;
@@ -127,6 +153,7 @@ private:
     std::string baseUrl_;
     std::vector<Item> items_;
     std::map<std::string, Playable, std::less<>> playables_;
+    std::unique_ptr<DemoVideo> video_;
 };
 
 }  // namespace demo

@@ -27,7 +27,7 @@ constexpr std::array<Kind, 6> kKinds = {{
     {"banner", 320, 180, Pattern::Stripes},  // focus items
     {"tile", 148, 100, Pattern::Bands},      // channel tiles
     {"poster", 100, 140, Pattern::Frame},    // detail and search posters
-    {"still", 148, 102, Pattern::Checker},   // stills as the strip shows them
+    {"still", 200, 120, Pattern::Checker},   // stills as the strip and the wall show them (cut to fit)
     {"photo", 480, 320, Pattern::Rings},     // stills as the photo viewer shows them
     {"avatar", 40, 40, Pattern::Disc},       // comment writers
 }};

@@ -7,6 +7,8 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include <httplib.h>
 
@@ -203,10 +205,19 @@ void DemoService::route(httplib::Server& server) {
     });
     get(R"(/hls/([0-9a-f]{32})/([A-Za-z0-9_.]+))", [&catalogue](const Request& req, Response& res) {
         const std::string hash = req.matches[1], name = req.matches[2];
-        if (name == DemoCatalogue::kPlaylistName) {
-            if (auto text = catalogue.playlist(hash)) return answerBytes(req, res, *text, "application/vnd.apple.mpegurl");
-        } else if (auto bytes = catalogue.segment(hash, name)) {
-            return answerBytes(req, res, std::move(*bytes), "video/mp2t");
+        if (name.ends_with(".m3u8")) {
+            if (auto text = catalogue.playlist(hash, name)) return answerBytes(req, res, *text, "application/vnd.apple.mpegurl");
+        } else if (auto file = catalogue.segmentFile(hash, name)) {
+            switch (catalogue.segmentFault(hash, name)) {
+                case DemoCatalogue::SegmentFault::Missing: return notFound(res, "segment gone");
+                case DemoCatalogue::SegmentFault::Slow:
+                    std::this_thread::sleep_for(std::chrono::duration<double>(DemoCatalogue::kSlowSegmentDelaySeconds));
+                    break;
+                case DemoCatalogue::SegmentFault::None: break;
+            }
+            std::ifstream in(*file, std::ios::binary);
+            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (in.good() || in.eof()) return answerBytes(req, res, std::move(bytes), "video/mp2t");
         }
         notFound(res, "no such item");
     });
@@ -232,7 +243,7 @@ void DemoService::route(httplib::Server& server) {
     // The feedback page's form arrives with its own method and body.
     auto feedback = [this](const Request& req, Response& res) {
         record(req);
-        platform::Log::logger()->info("demo service: feedback {} {}", queryText(req), req.body);
+        platform::Log::logger()->info("demo service: feedback {} {} {}", req.method, queryText(req), req.body);
         answerPage(res, "问题反馈", "感谢您的反馈，我们会尽快处理。");
     };
     server.Get("/api/tirn_feedback", feedback);

@@ -48,7 +48,7 @@ public:
     // Stores the text in leftTitle and sets the left bar button from it.
     void createNavgationitemLeftWithTitle(const std::optional<std::string>& title);
     // Pops the top screen of the navigation controller, animated.
-    void back(const std::shared_ptr<platform::Control>& sender);
+    virtual void back(const std::shared_ptr<platform::Control>& sender);
     // Shows newly loaded data; nothing in the base.
     virtual void refreshUI() {}
     // Hands the screen to the shared service's cancelRequest.

@@ -33,6 +33,10 @@ void forget(const OMGToast* toast) {
 
 OMGToast::OMGToast(std::string text, float duration) : text_(std::move(text)), duration_(duration) {}
 
+OMGToast::~OMGToast() {
+    if (rotationObserver_) NotificationCenter::defaultCenter().removeObserver(rotationObserver_);
+}
+
 std::shared_ptr<OMGToast> OMGToast::showWithText(const std::string& text) {
     return show(text, Place::Centre, 0, kDefaultDuration);
 }
@@ -103,6 +107,12 @@ bool OMGToast::showOnKeyWindow(Place place, float offset) {
     hideTimer_ = RunLoop::main().after(kFadeSeconds + duration_, [weak] {
         if (auto toast = weak.lock()) toast->hide();
     });
+    rotationObserver_ = NotificationCenter::defaultCenter().addObserver(
+        Application::kDeviceOrientationDidChangeNotification, nullptr,
+        [weak](const Notification&) {
+            if (auto toast = weak.lock()) toast->hide();
+        },
+        weak);
     return true;
 }
 
@@ -115,6 +125,8 @@ void OMGToast::hide() {
     if (hiding_) return;
     hiding_ = true;
     hideTimer_.cancel();
+    if (rotationObserver_) NotificationCenter::defaultCenter().removeObserver(rotationObserver_);
+    rotationObserver_ = 0;
     auto box = contentView_;
     const OMGToast* self = this;
     Animation::animateWithDurationAnimationsCompletion(

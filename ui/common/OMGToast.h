@@ -1,6 +1,7 @@
 // OMGToast: a passing message on the key window: the text in a rounded dark
 // box that fades in, stays for its duration (2 seconds unless told) and fades
-// out, or fades out at once when touched. Shown centred on the window, or
+// out, or fades out at once when touched or when the device turns. Shown
+// centred on the window, or
 // centred across with its top or bottom at a distance from the window's edge.
 // The shown toasts keep themselves alive until their fade-out ends.
 #pragma once
@@ -8,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace platform {
@@ -31,6 +33,9 @@ public:
                                                                       float duration);
 
     OMGToast(std::string text, float duration);
+    ~OMGToast();
+    OMGToast(const OMGToast&) = delete;
+    OMGToast& operator=(const OMGToast&) = delete;
 
     const std::string& text() const { return text_; }
     // The box: a button holding the label; nullptr before it is shown.
@@ -52,5 +57,6 @@ private:
     float duration_;
     std::shared_ptr<platform::Button> contentView_;
     platform::Timer hideTimer_;
+    platform::NotificationCenter::Token rotationObserver_ = 0;
     bool hiding_ = false;
 };

@@ -282,11 +282,15 @@ TEST_F(KeyedArchiverTest, GraphsThatCannotBeWrittenAnswerNothingAndKeepTheOldFil
     loop->related = loop;
     auto withNul = std::make_shared<Media>();
     withNul->name = std::string("a\0b", 3);
+    auto notUTF8 = std::make_shared<Media>();
+    notUTF8->name = "ok\xe9t\xe9";
     auto holdsStranger = std::make_shared<Media>();
     std::vector<std::shared_ptr<Archivable>> strangers = {std::make_shared<Stranger>()};
 
     EXPECT_FALSE(KeyedArchiver::archivedData(loop, registry));
     EXPECT_FALSE(KeyedArchiver::archivedData(withNul, registry));
+    EXPECT_FALSE(KeyedArchiver::archivedData(notUTF8, registry));
+    EXPECT_FALSE(KeyedArchiver::archivedData(std::string("\x8b"), registry));
     EXPECT_FALSE(KeyedArchiver::archivedData(strangers, registry));
     EXPECT_FALSE(KeyedArchiver::archiveRootObjectToFile(loop, file, registry));
     loop->related = nullptr;  // let it go

@@ -109,10 +109,13 @@ TEST_F(PropertyListTest, ValuesAPropertyListCannotHoldAreRefusedAndTheOldFileSta
         Value{{"big", uint64_t(1) << 63}},                    // above INT64_MAX
         Value{{"text", std::string("a\0b", 3)}},              // NUL in a text
         Value{{std::string("k\0", 2), 1}},                    // NUL in a key
+        Value{{"text", "ok\xe9t\xe9"}},                        // a text that is not UTF-8
+        Value{{"\x8b", 1}},                                    // a key that is not UTF-8
+        Value{{"text", "\xed\xa0\x80"}},                       // an encoded surrogate
         Value::array({Value{{"$date", std::nan("")}}}),       // a date that is no time
     };
     for (const auto& v : refused) {
-        SCOPED_TRACE(v.dump());
+        SCOPED_TRACE(v.dump(-1, ' ', false, Value::error_handler_t::replace));
         EXPECT_FALSE(PropertyList::toXML(v));
         EXPECT_FALSE(PropertyList::toBinary(v));
         EXPECT_FALSE(PropertyList::write(file, v, PropertyList::Format::Binary));
@@ -123,11 +126,29 @@ TEST_F(PropertyListTest, ValuesAPropertyListCannotHoldAreRefusedAndTheOldFileSta
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);  // no temporaries left
 }
 
+TEST_F(PropertyListTest, BinaryDatesRoundTripExactlyOnEitherSideOfTheEpoch) {
+    constexpr double k2001 = 978307200.0;
+    for (double since2001 : {1234567.25, -1.5, -0.5, 0.5, -0.25, -1234567.75, 0.0}) {
+        SCOPED_TRACE(since2001);
+        const double unix = k2001 + since2001;
+        Value v = Value::array({Value{{"$date", unix}}});
+        for (int round = 0; round < 3; ++round) {
+            auto bytes = PropertyList::toBinary(v);
+            ASSERT_TRUE(bytes);
+            auto back = PropertyList::parse(*bytes);
+            ASSERT_TRUE(back);
+            EXPECT_EQ(back->at(0).at("$date").get<double>(), unix);
+            v = *back;
+        }
+    }
+}
+
 TEST_F(PropertyListTest, CorruptTruncatedAndHostileInputAnswersNothing) {
     const std::string binary = *PropertyList::toBinary(sampleValue());
     const std::string xml = *PropertyList::toXML(sampleValue());
     std::vector<std::string> bad = {
         "", "garbage", "bplist00", "<plist><array><integer>1</integer>",
+        "<plist><dict><key>a&#0;b</key><integer>1</integer></dict></plist>",
         std::string(binary).replace(binary.size() - 8, 8, "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF"),  // table offset
         nestedBinaryArrays(200000),
         "<plist>" + [] { std::string s; for (int i = 0; i < 200000; ++i) s += "<array>"; return s; }(),
@@ -138,6 +159,23 @@ TEST_F(PropertyListTest, CorruptTruncatedAndHostileInputAnswersNothing) {
         SCOPED_TRACE(bytes.size());
         EXPECT_FALSE(PropertyList::parse(bytes));
     }
+
+    // A dictionary key in UTF-16 holding U+0000 (libplist aborts on reading one);
+    // the same key without the NUL reads.
+    const auto fromHex = [](std::string_view hex) {
+        std::string out;
+        for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(char(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+        return out;
+    };
+    const std::string nulKey = fromHex(
+        "62706c6973743030d1010262006100001001080b100000000000000101000000000000000300000000000000000000000000000012");
+    ASSERT_EQ(nulKey.size(), 53u);
+    EXPECT_FALSE(PropertyList::parse(nulKey));
+    std::string plainKey = nulKey;
+    plainKey[15] = 'b';  // the second UTF-16 unit: "ab"
+    auto read = PropertyList::parse(plainKey);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(shape(*read), R"({"ab":1})");
 
     // Nesting within the limit still reads.
     EXPECT_TRUE(PropertyList::parse(nestedBinaryArrays(100)));

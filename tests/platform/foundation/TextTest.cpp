@@ -61,7 +61,10 @@ TEST(TextTest, EscapingOfWholeAddressesAndOfQueryValues) {
         {"http://h:80/search/?cli=iphone&q=新 闻#top", "http://h:80/search/?cli=iphone&q=%E6%96%B0%20%E9%97%BB#top",
          "http://h:80/search/?cli%3Diphone%26q%3D%E6%96%B0%20%E9%97%BB%23top",
          "http%3A%2F%2Fh%3A80%2Fsearch%2F%3Fcli%3Diphone%26q%3D%E6%96%B0%20%E9%97%BB%23top"},
-        {"!*'();:@$,/?[]", "!*'();:@$,/?[]", "!*'();:@$,/?[]", "%21%2A%27%28%29%3B%3A%40%24%2C%2F%3F%5B%5D"},
+        {"!*'();:@$,/?[]", "!*'();:@$,/?[]", "!*'();:@$,/?%5B%5D", "%21%2A%27%28%29%3B%3A%40%24%2C%2F%3F%5B%5D"},
+        {"100%", "100%", "100%25", "100%25"},
+        {"[a]", "[a]", "%5Ba%5D", "%5Ba%5D"},
+        {"%26", "%26", "%2526", "%2526"},
         {"0A:1B:2C", "0A:1B:2C", "0A:1B:2C", "0A%3A1B%3A2C"},
     };
     for (const auto& c : cases) {
@@ -71,10 +74,6 @@ TEST(TextTest, EscapingOfWholeAddressesAndOfQueryValues) {
         EXPECT_EQ(Text::unescape(c.queryValue), c.text) << c.text;
         EXPECT_EQ(Text::unescape(c.formValue), c.text) << c.text;
     }
-    // A '%' stays in an address and in a query value, as the whole-address
-    // escaping has always kept it; a form value escapes it.
-    EXPECT_EQ(Text::escapeQueryValue("50%"), "50%");
-    EXPECT_EQ(Text::escapeFormValue("50%"), "50%25");
 }
 
 TEST(TextTest, UnescapeKeepsMalformedEscapes) {

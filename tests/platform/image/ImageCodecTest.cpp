@@ -98,6 +98,15 @@ TEST_F(ImageCodecTest, ScaleAndCropOfAPhotoFillsAFractionalTargetCompletely) {
     EXPECT_EQ(out->pixelHeight(), 102);
     EXPECT_EQ(out->bitmap().pixel(0, 0), kRed);
     EXPECT_EQ(out->bitmap().pixel(148, 101), kRed);
+    // A tall one at scale 2, where the target's width is 297.5 pixels: the
+    // last column is filled too.
+    Bitmap tall(100, 400);
+    tall.fill(0, 0, 100, 400, kRed);
+    out = ImageCodec::scaleAndCrop(*Image::fromBitmap(tall), {148.75, 102}, 2.0);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->pixelWidth(), 298);
+    EXPECT_EQ(out->bitmap().pixel(297, 0), kRed);
+    EXPECT_EQ(out->bitmap().pixel(297, 203), kRed);
 }
 
 TEST_F(ImageCodecTest, ScaleAndCropRefusesTargetsThatAreNotDrawable) {

@@ -1,5 +1,5 @@
-// HttpClient against the loopback origin: bodies, charsets, failures and their
-// kinds, time-outs with retries, downloads with resume, cancellation, the
+// HttpClient against the loopback origin: bodies, charsets, POST, failures
+// and their kinds, time-outs with retries, downloads with resume, cancellation, the
 // address rule and the shared bandwidth cap.
 #include "platform/device/DeviceInfo.h"
 #include "platform/device/Settings.h"
@@ -188,6 +188,36 @@ TEST_F(HttpClientTest, SynchronousFetchFollowsTheSameRules) {
     EXPECT_EQ(fromWorker.attempts, 2);
 
     EXPECT_EQ(client.fetch({.url = "file:///etc/passwd"}).error, HttpErrorKind::UnsupportedAddress);
+}
+
+TEST_F(HttpClientTest, PostSendsItsBodyAndHeadersAndOtherMethodsAreRefused) {
+    origin.serve("/api/form", "thanks", "text/html");
+    const std::string body = "content=%E5%A5%BD&contact=a%40b.test";
+    HttpResult r = get({.url = origin.url("/api/form?ver=1"), .method = "POST", .body = body,
+                        .headers = {{"Content-Type", "application/x-www-form-urlencoded"}}});
+    EXPECT_TRUE(r.ok()) << r.errorMessage;
+    EXPECT_EQ(r.text, "thanks");
+    auto seen = origin.requestsFor("/api/form");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].method, "POST");
+    EXPECT_EQ(seen[0].rawQuery, "ver=1");
+    EXPECT_EQ(seen[0].body, body);
+    EXPECT_EQ(seen[0].header("Content-Type"), "application/x-www-form-urlencoded");
+
+    // An empty POST is still a POST; a plain request stays a GET.
+    EXPECT_TRUE(client.fetch({.url = origin.url("/api/form"), .method = "POST"}).ok());
+    EXPECT_TRUE(client.fetch({.url = origin.url("/api/form")}).ok());
+    seen = origin.requestsFor("/api/form");
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[1].method, "POST");
+    EXPECT_EQ(seen[1].body, "");
+    EXPECT_EQ(seen[2].method, "GET");
+
+    for (const char* method : {"PUT", "DELETE", "post", ""}) {
+        SCOPED_TRACE(method);
+        EXPECT_EQ(get({.url = origin.url("/api/form"), .method = method}).error, HttpErrorKind::Other);
+    }
+    EXPECT_EQ(origin.requestsFor("/api/form").size(), 3u);
 }
 
 TEST_F(HttpClientTest, OnlyHttpAndHttpsAddressesAreFetched) {

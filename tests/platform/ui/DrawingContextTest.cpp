@@ -75,7 +75,7 @@ TEST(DrawingContextTest, ClipsNarrowAndRestoreBringsBackTheSavedState) {
     ASSERT_TRUE(ctx.state().clip);
     EXPECT_EQ(*ctx.state().clip, Rect(50, 60, 50, 40));
     ctx.clipToRect(Rect(200, 200, 10, 10));  // outside: nothing is left to draw into
-    EXPECT_EQ(ctx.state().clip->size, Size(0, 0));
+    EXPECT_EQ(ctx.state().clip->size, (Size{0, 0}));
 
     ctx.restoreGState();
     EXPECT_FALSE(ctx.state().clip);

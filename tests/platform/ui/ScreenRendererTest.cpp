@@ -40,7 +40,7 @@ std::string show(Pixel p) {
     return std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b) + "," + std::to_string(p.a);
 }
 
-const Pixel kWhite{255, 255, 255, 255}, kRed{255, 0, 0, 255}, kClear{0, 0, 0, 0};
+const Pixel kWhite{255, 255, 255, 255}, kRed{255, 0, 0, 255};
 
 std::shared_ptr<View> whiteBox(Rect frame) {
     auto box = std::make_shared<View>(frame);
@@ -154,7 +154,7 @@ TEST_F(ScreenRendererTest, ScalesImagesIntoTheirRectangleAndMovesScrolledContent
     // A scroll view at offset (0, 30) shows its content 30 points higher;
     // hidden views are left out and alpha blends.
     auto scroll = std::make_shared<ScrollView>(Rect(0, 0, 40, 40));
-    scroll->setContentSize(Size(40, 100));
+    scroll->setContentSize(Size{40, 100});
     auto block = std::make_shared<View>(Rect(0, 40, 40, 10));
     block->setBackgroundColor(Color::redColor());
     scroll->addSubview(block);
@@ -198,7 +198,7 @@ TEST_F(ScreenRendererTest, LabelTextLeavesInkInsideItsFrameAndNoneOutside) {
 }
 
 TEST_F(ScreenRendererTest, AlertIsDrawnAboveTheDimmedScreen) {
-    Screen::setSize(Size(320, 480), 1);
+    Screen::setSize(Size{320, 480}, 1);
     auto controller = std::make_shared<ViewController>();
     auto window = std::make_shared<Window>(Rect(0, 0, 320, 480));
     window->setRootViewController(controller);
@@ -226,6 +226,34 @@ TEST_F(ScreenRendererTest, AlertIsDrawnAboveTheDimmedScreen) {
         for (int x = static_cast<int>(f.x()); x < static_cast<int>(f.maxX()); ++x) white += near(b.pixel(x, y), kWhite, 40);
     }
     EXPECT_GT(white, 20);
+}
+
+// A screen that turns only to landscape, as the players do.
+class SidewaysController : public ViewController {
+public:
+    bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation o) const override {
+        return o == InterfaceOrientation::LandscapeLeft || o == InterfaceOrientation::LandscapeRight;
+    }
+};
+
+TEST_F(ScreenRendererTest, ALandscapeOnlyScreenOnTopIsPicturedSideways) {
+    Screen::setSize(Size{320, 480}, 1);
+    auto controller = std::make_shared<ViewController>();
+    auto window = std::make_shared<Window>(Rect(0, 0, 320, 480));
+    window->setRootViewController(controller);
+    window->makeKeyAndVisible();
+    Bitmap portrait = ScreenRenderer::renderScreen();
+    EXPECT_EQ(portrait.width(), 320);
+    EXPECT_EQ(portrait.height(), 480);
+
+    auto player = std::make_shared<SidewaysController>();
+    controller->presentModalViewControllerAnimated(player, false);
+    player->view()->setFrame(Rect(0, 0, 480, 320));
+    player->view()->setBackgroundColor(Color::redColor());
+    Bitmap sideways = ScreenRenderer::renderScreen();
+    ASSERT_EQ(sideways.width(), 480);
+    ASSERT_EQ(sideways.height(), 320);
+    EXPECT_TRUE(near(sideways.pixel(470, 10), {255, 0, 0, 255})) << show(sideways.pixel(470, 10));  // no status bar
 }
 
 TEST_F(ScreenRendererTest, EachKindDrawsItsLookWithinItsFrame) {

@@ -113,5 +113,39 @@ TEST_F(ViewTest, NextResponderIsTheControllerOfARootViewElseTheSuperview) {
     EXPECT_EQ(parent->nextResponder(), nullptr);
 }
 
+TEST_F(ViewTest, SubviewsFollowTheirAutoresizingMasksWhenTheSuperviewResizes) {
+    struct Case {
+        unsigned mask;
+        Rect after;
+    };
+    // A 40-wide child at x 30 in a 100 x 100 parent that grows to 200 x 150.
+    const Case cases[] = {
+        {AutoresizingNone, Rect(30, 10, 40, 30)},
+        {AutoresizingFlexibleWidth, Rect(30, 10, 140, 30)},
+        {AutoresizingFlexibleLeftMargin, Rect(130, 10, 40, 30)},
+        {AutoresizingFlexibleLeftMargin | AutoresizingFlexibleRightMargin, Rect(80, 10, 40, 30)},  // margins 30:30
+        {AutoresizingFlexibleWidth | AutoresizingFlexibleHeight, Rect(30, 10, 140, 80)},
+        {AutoresizingFlexibleTopMargin, Rect(30, 60, 40, 30)},
+    };
+    for (const auto& c : cases) {
+        auto parent = std::make_shared<View>(Rect(0, 0, 100, 100));
+        auto child = std::make_shared<View>(Rect(30, 10, 40, 30));
+        child->setAutoresizingMask(c.mask);
+        parent->addSubview(child);
+        parent->setFrame(Rect(0, 0, 200, 150));
+        EXPECT_EQ(child->frame(), c.after) << c.mask;
+    }
+    // A zero-sized flexible child takes the whole change; switched off, nothing moves.
+    auto parent = std::make_shared<View>(Rect());
+    auto label = std::make_shared<View>(Rect(0, 17, 0, 20));
+    label->setAutoresizingMask(AutoresizingFlexibleWidth);
+    parent->addSubview(label);
+    parent->setFrame(Rect(10, 0, 300, 55));
+    EXPECT_EQ(label->frame(), Rect(0, 17, 300, 20));
+    parent->setAutoresizesSubviews(false);
+    parent->setFrame(Rect(10, 0, 100, 55));
+    EXPECT_EQ(label->frame().width(), 300);
+}
+
 }  // namespace
 }  // namespace platform

@@ -1,5 +1,5 @@
 // The web view on a small fixture page: loading, the page's links and forms,
-// form submission to the delegate, address resolution and the page dialogs.
+// form submission to the delegate, a posted form, address resolution and the page dialogs.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +10,7 @@
 #include "platform/ui/ScreenDump.h"
 #include "platform/ui/WebView.h"
 #include "tests/platform/ui/UiFixture.h"
+#include "tests/support/LoopbackOrigin.h"
 
 namespace platform {
 namespace {
@@ -121,13 +122,13 @@ TEST_F(WebViewTest, FailuresReachTheDelegateAndLeaveThePage) {
     spy->log.clear();
     web->loadRequest(URLRequest::requestWithURL(URLRequest::fileURLWithPath(root / "missing.html")));
     RunLoop::main().runUntilIdle();
-    URLRequest post = URLRequest::requestWithURL("http://127.0.0.1:9/api");
-    post.method = "POST";
-    web->loadRequest(post);
+    URLRequest put = URLRequest::requestWithURL("http://127.0.0.1:9/api");
+    put.method = "PUT";
+    web->loadRequest(put);
     RunLoop::main().runUntilIdle();
     ASSERT_EQ(spy->log.size(), 6u);
     EXPECT_EQ(spy->log[2].rfind("fail no page at", 0), 0u) << spy->log[2];
-    EXPECT_EQ(spy->log[5], "fail cannot send a POST request");
+    EXPECT_EQ(spy->log[5], "fail cannot send a PUT request");
     EXPECT_EQ(web->document().title(), "意见 & 反馈");
     EXPECT_FALSE(web->isLoading());
 
@@ -140,6 +141,25 @@ TEST_F(WebViewTest, FailuresReachTheDelegateAndLeaveThePage) {
     EXPECT_EQ(std::count(spy->log.begin(), spy->log.end(), "finish"), 1);
     EXPECT_EQ(spy->log.size(), 5u);
     EXPECT_TRUE(web->document().forms().empty());
+}
+
+TEST_F(WebViewTest, APostedFormReachesTheServerWithItsBodyAndItsAnswerIsShown) {
+    test::LoopbackOrigin origin;
+    origin.serve("/api/form", "<html><head><title>谢谢</title></head></html>", "text/html");
+    load();
+    auto submission = web->requestForForm(0);
+    ASSERT_TRUE(submission);
+    submission->url = origin.url("/api/form?ver=1");
+    spy->log.clear();
+    web->loadRequest(*submission);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return spy->log.size() == 3; }, 5));
+    EXPECT_EQ(spy->log.back(), "finish");
+    EXPECT_EQ(web->document().title(), "谢谢");
+    auto seen = origin.requestsFor("/api/form");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].method, "POST");
+    EXPECT_EQ(seen[0].body, submission->body);
+    EXPECT_EQ(seen[0].header("Content-Type"), "application/x-www-form-urlencoded");
 }
 
 TEST_F(WebViewTest, ResolvesAddressesAsABrowserDoes) {

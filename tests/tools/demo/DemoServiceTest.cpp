@@ -18,7 +18,6 @@
 #include "platform/foundation/Value.h"
 #include "platform/image/ImageCodec.h"
 #include "tools/demo/DemoCatalogue.h"
-#include "tools/demo/DemoTransportStream.h"
 
 namespace demo {
 namespace {
@@ -162,8 +161,20 @@ TEST_F(DemoServiceTest, CatalogueAddressesAnswerTheShapesTheParserReads) {
     expectTexts(at(hits, "lists"), {"mid", "mtype", "cname", "picture", "year", "karma", "director", "poster", "votenum"});
     EXPECT_TRUE(at(hit, "lactor").is_array());
     EXPECT_TRUE(at(hit, "oname").is_array());
-    EXPECT_GT(at(json("/search/?" + kClient + "&key=qwerty&page=1&pagesize=20"), "num"), 0) << "any key finds something";
-    EXPECT_EQ(at(json("/search/?" + kClient + "&key=&page=1&pagesize=20"), "num"), 0);
+    // Titles, actors and a kind's name find; anything else finds nothing.
+    struct Search {
+        const char* key;  // escaped
+        int num;
+        size_t lastPage;  // results on page 3
+    };
+    for (const Search& s : {Search{"%E9%95%BF%E9%A3%8E", 6, 0},        // 长风
+                            Search{"%E8%B5%B5%E6%96%87%E5%8D%9A", 7, 0},  // 赵文博, an actor
+                            Search{"%E7%94%B5%E5%BD%B1", 45, 5},          // 电影
+                            Search{"qwerty", 0, 0}, Search{"", 0, 0}}) {
+        SCOPED_TRACE(s.key);
+        EXPECT_EQ(at(json("/search/?" + kClient + "&key=" + s.key + "&page=1&pagesize=20"), "num"), s.num);
+        EXPECT_EQ(at(json("/search/?" + kClient + "&key=" + s.key + "&page=3&pagesize=20"), "lists").size(), s.lastPage);
+    }
 
     Value tips = json("/search/tip?" + kClient + "&key=%E9%95%BF");  // 长
     ASSERT_FALSE(tips.empty());
@@ -241,20 +252,15 @@ TEST_F(DemoServiceTest, FilterMenusOfferOnlyOptionsThatFindItems) {
     EXPECT_EQ(total, 60) << "the regions split the channel";
 }
 
-// A segment is whole packets, each with the sync byte, starting with a PAT and
-// a PMT whose CRCs hold.
+// A segment is whole 188-byte packets, each with the sync byte, with the
+// program association table (PID 0) among its first packets.
 void expectTransportStream(const std::string& ts) {
-    constexpr size_t n = DemoTransportStream::kPacketSize;
+    constexpr size_t n = 188;
     ASSERT_GE(ts.size(), 3 * n);
     ASSERT_EQ(ts.size() % n, 0u);
     for (size_t i = 0; i < ts.size(); i += n) ASSERT_EQ(static_cast<uint8_t>(ts[i]), 0x47) << "packet " << i / n;
-    for (size_t packet : {0u, 1u}) {
-        const std::string p = ts.substr(packet * n, n);
-        const size_t length = ((static_cast<uint8_t>(p[6]) & 0x0F) << 8) | static_cast<uint8_t>(p[7]);
-        EXPECT_EQ(DemoTransportStream::crc32(std::string_view(p).substr(5, 3 + length)), 0u) << "table " << packet;
-    }
-    const uint16_t pmtPid = ((static_cast<uint8_t>(ts[n + 1]) & 0x1F) << 8) | static_cast<uint8_t>(ts[n + 2]);
-    EXPECT_EQ(pmtPid, DemoTransportStream::kPmtPid);
+    auto pid = [&](size_t packet) { return ((static_cast<uint8_t>(ts[packet * n + 1]) & 0x1F) << 8) | static_cast<uint8_t>(ts[packet * n + 2]); };
+    EXPECT_TRUE(pid(0) == 0 || pid(1) == 0 || pid(2) == 0);
 }
 
 TEST_F(DemoServiceTest, PlayLinksAndDownloadItemsLeadToPlaylistsOfWholeTransportStreams) {
@@ -274,7 +280,7 @@ TEST_F(DemoServiceTest, PlayLinksAndDownloadItemsLeadToPlaylistsOfWholeTransport
 
     const std::string playlist = body(local(playlistUrl) + "?mac=AA:BB:CC:DD:EE:FF");
     EXPECT_TRUE(playlist.starts_with("#EXTM3U\n"));
-    EXPECT_NE(playlist.find("#EXT-X-TARGETDURATION:10\n"), std::string::npos);
+    EXPECT_NE(playlist.find("#EXT-X-TARGETDURATION:4\n"), std::string::npos);
     EXPECT_TRUE(playlist.ends_with("#EXT-X-ENDLIST\n"));
     // Segment lines are plain names, fetched from the playlist's own folder.
     const std::string prefix = playlistUrl.substr(0, playlistUrl.rfind('/') + 1);
@@ -301,6 +307,24 @@ TEST_F(DemoServiceTest, PlayLinksAndDownloadItemsLeadToPlaylistsOfWholeTransport
     EXPECT_EQ(tail->status, 206);
     EXPECT_EQ(tail->body, whole.substr(1000));
     EXPECT_EQ(body(local(prefix + "seg1.ts")), whole) << "segments are the same on every request";
+
+    // The byte-range playlist addresses the same bytes inside all.ts.
+    const std::string ranges = body(local(prefix + "ranges.m3u8"));
+    const std::string all = body(local(prefix + "all.ts"));
+    EXPECT_EQ(all.size(), bytes);
+    const size_t at1 = ranges.find("#EXT-X-BYTERANGE:", ranges.find("#EXT-X-BYTERANGE:") + 1);
+    ASSERT_NE(at1, std::string::npos);
+    EXPECT_EQ(ranges.substr(at1, ranges.find('\n', at1) - at1),
+              "#EXT-X-BYTERANGE:" + std::to_string(whole.size()) + "@" + std::to_string(body(local(prefix + "seg0.ts")).size()));
+}
+
+TEST_F(DemoServiceTest, TheBrokenMovieLosesItsSecondSegmentAndSportClipsPlayFromByteRanges) {
+    const std::string broken = DemoCatalogue::hashId(DemoCatalogue::mediaId("movie", DemoCatalogue::kBrokenMovieIndex));
+    EXPECT_EQ(get("/hls/" + broken + "/seg0.ts")->status, 200);
+    EXPECT_EQ(get("/hls/" + broken + "/seg1.ts")->status, 404);
+    EXPECT_EQ(get("/hls/" + broken + "/seg2.ts")->status, 200);
+    const Value urls = json("/plk/?hashid=" + DemoCatalogue::hashId(DemoCatalogue::mediaId("sport", 1)));
+    EXPECT_TRUE(textAt(urls[0], "url").value_or("").ends_with("/ranges.m3u8"));
 }
 
 TEST_F(DemoServiceTest, UnknownAddressesAnswer404WithTheFailEnvelope) {

@@ -102,7 +102,7 @@ TEST_F(ORVRefreshTableHeaderViewTest, StartsWaitingForAPull) {
     EXPECT_EQ(footer.getState(), RefreshFooterStatePull);
     EXPECT_EQ(footer.statusLabel()->text(), "上拉即可显示更多...");
     EXPECT_TRUE(footer.activityView()->isHidden());
-    EXPECT_EQ(footer.statusLabel()->frame(), Rect(0, 17, 0, 20));
+    EXPECT_EQ(footer.statusLabel()->frame(), Rect(0, 17, 320, 20));  // it grows with the footer
     EXPECT_EQ(footer.lastUpdatedLabel()->frame(), Rect(0, 35, 320, 20));
     EXPECT_EQ(footer.activityView()->frame(), Rect(95, 17, 20, 20));
     // Entering state 1 again keeps the list's date.
