@@ -17,6 +17,8 @@
 #include "core/AppDelegate.h"
 #include "core/ChannelDataCache.h"
 #include "core/DownloadManagerPort.h"
+#include "download/DownloadMediaWrap.h"
+#include "download/DownloadSqliteOperation.h"
 #include "core/KelvaroStat.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/KeyedArchiver.h"
@@ -148,7 +150,7 @@ void HomePageViewController::buttonClicked(const std::shared_ptr<Control>& sende
     if (sender == focusButton_) return openFocus();
     if (sender == historyButton_) return pushFromHome(std::make_shared<HistoryViewController>(downloadManager_), "观看历史");
     if (sender == rankButton_) return pushFromHome(std::make_shared<EnterRankListViewController>(), "澜悦榜");
-    if (sender == downloadButton_) return openDownloadPage();
+    if (sender == downloadButton_) return openDownloadPage(downloadManager_->mediaWrapList());
     if (sender == settingButton_) return pushFromHome(std::make_shared<AppSettingViewController>(downloadManager_), "设置");
 }
 
@@ -195,9 +197,9 @@ void HomePageViewController::openFocus() {
     }
 }
 
-void HomePageViewController::openDownloadPage() {
+void HomePageViewController::openDownloadPage(std::vector<std::shared_ptr<DownloadMediaWrap>> records) {
     auto downloads = std::make_shared<DownloadViewControllerStandIn>();
-    downloads->setDownloadRecoders(downloadManager_->mediaWrapList());
+    downloads->setDownloadRecoders(std::move(records));
     pushFromHome(downloads, "下载管理");
     downloadManager_->SetNewTaskCountValue(0);
 }
@@ -370,5 +372,7 @@ void HomePageViewController::checkNetworkState() {
 }
 
 void HomePageViewController::alertViewClickedButtonAtIndex(AlertView& alert, int index) {
-    if (alert.buttonTitleAtIndex(index) == std::optional<std::string>(kLocalFilesButton)) openDownloadPage();
+    // Offline, the page shows the stored rows rather than the live list.
+    if (alert.buttonTitleAtIndex(index) == std::optional<std::string>(kLocalFilesButton))
+        openDownloadPage(DownloadSqliteOperation::querryTable().value_or(std::vector<std::shared_ptr<DownloadMediaWrap>>{}));
 }

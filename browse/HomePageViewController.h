@@ -36,6 +36,7 @@
 #include "ui/common/CommonViewController.h"
 
 class DownloadManagerPort;
+class DownloadMediaWrap;
 class KelvaroFocus;
 
 namespace platform {
@@ -144,9 +145,9 @@ private:
     void pushFromHome(const std::shared_ptr<CommonViewController>& screen, const std::optional<std::string>& title);
     void openChannel(const std::string& title, const std::string& type);
     void openFocus();
-    // The download page with the manager's live task records; the new-task
-    // count goes back to 0.
-    void openDownloadPage();
+    // The download page with the given task records; the new-task count goes
+    // back to 0.
+    void openDownloadPage(std::vector<std::shared_ptr<DownloadMediaWrap>> records);
     static void showCount(platform::BadgeView& badge, int count);
 
     std::vector<std::string> tipsArr_;

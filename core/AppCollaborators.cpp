@@ -6,14 +6,14 @@
 #include "detail/MediaDetailViewController.h"
 #include "core/ChannelDataCache.h"
 #include "core/ConnectPushServer.h"
-#include "core/DownloadManagerStandIn.h"
 #include "core/HandlePushNotification.h"
+#include "download/DownloadManager.h"
 #include "core/KelvaroStatForwarder.h"
 #include "playback/KelvaroPlayerErrorCode.h"
 
 AppCollaborators AppCollaborators::standIns() {
     AppCollaborators c;
-    c.downloadManager = std::make_shared<DownloadManagerStandIn>();
+    c.downloadManager = DownloadManager::sharedInstance();
     MediaDetailViewController::setDownloadManager(c.downloadManager);
     c.channelDataCache = ChannelDataCache::defaultChannelDataCache();
     c.stat = std::make_shared<KelvaroStatForwarder>();

@@ -1,8 +1,9 @@
 // DownloadManagerPort: what the client asks of the download manager: at
 // launch, on life-cycle steps and on network changes (the application
-// delegate), and the task list and its counts (the home page's badge and the
-// download page's openers). Each life-cycle call returns at once; the manager
-// does its work on threads of its own.
+// delegate), the task list and its counts (the home page's badge and the
+// download page's openers), and new tasks (the detail page's "下载"). Each
+// life-cycle call returns at once; the manager does its work on threads of
+// its own.
 #pragma once
 
 #include <memory>
@@ -28,8 +29,9 @@ public:
     // Pauses every unfinished task (the Wi-Fi-only switch turned on while on
     // the mobile network).
     virtual void pauseAllDownload() {}
-    // Starts the in-app server that serves downloaded copies on 127.0.0.1:12345.
-    virtual void startHttpServer() {}
+    // Starts the in-app server that serves downloaded copies on 127.0.0.1:12345
+    // (one already running is reused); false when it cannot listen.
+    virtual bool startHttpServer() { return false; }
 
     // The number of listed tasks that are not complete. It may change on the
     // manager's worker threads; observers always hear each change on the main

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "Service/HistoryData.h"
+#include "download/DownloadMediaWrap.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertView.h"
@@ -116,6 +117,35 @@ std::optional<std::vector<std::shared_ptr<HistoryData>>> SqliteUtility::querryTa
             break;
     }
     return std::nullopt;
+}
+
+std::vector<std::shared_ptr<DownloadMediaWrap>> SqliteUtility::querryTable2(Sql sql, const Bindings& values) {
+    std::vector<std::shared_ptr<DownloadMediaWrap>> rows;
+    const Outcome outcome = run(sql, values, [&rows](const SqliteStatement& row) {
+        auto t = std::make_shared<DownloadMediaWrap>();
+        t->setHashId(row.textAt(0));
+        t->setMediaName(row.textAt(1));
+        t->setMediaID(row.textAt(2));
+        t->setMediaType(row.textAt(3));
+        t->setDownloadTsUrl(row.textAt(4));
+        t->setDownloadM3u8Url(row.textAt(5));
+        t->setDownloadState(static_cast<int>(row.intAt(6)));
+        t->setDownTSCount(static_cast<int>(row.intAt(7)));
+        t->setTsCountForM3u8(static_cast<int>(row.intAt(8)));
+        t->setLocalDirName(row.textAt(9));
+        t->setStartDownloadTime(row.textAt(10));
+        t->setChangeStateTime(row.textAt(11));
+        t->setMediaSize(static_cast<float>(row.doubleAt(12)));
+        t->setDownloadSize(static_cast<float>(row.doubleAt(13)));
+        t->setDownloadPercent(static_cast<float>(row.doubleAt(14)));
+        t->setM3u8FileName(row.textAt(15));
+        t->setImageUrl(row.textAt(16));
+        t->setPUrl(row.textAt(17));
+        rows.push_back(std::move(t));
+    });
+    if (outcome == Outcome::PrepareFailed) showReadFailureAlert();
+    if (outcome != Outcome::Done) rows.clear();
+    return rows;
 }
 
 std::optional<std::vector<Value>> SqliteUtility::querryTable(Sql sql, const Bindings& values) {

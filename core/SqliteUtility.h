@@ -24,6 +24,7 @@
 
 struct sqlite3;
 class HistoryData;
+class DownloadMediaWrap;
 
 class SqliteUtility {
 public:
@@ -55,6 +56,14 @@ public:
     // Nothing when the database cannot be opened or a row cannot be read; an
     // empty list, with the read-failure alert, when the query cannot be prepared.
     std::optional<std::vector<std::shared_ptr<HistoryData>>> querryTable1(Sql sql, const Bindings& values = {});
+
+    // A LocalMedia query: one new task per row, the 18 columns by position
+    // into the fields of the same names (downloadState, downTSCount and
+    // tsCountForM3u8 as integers, mediaSize, downloadSize and downloadPercent
+    // as reals; the state set plainly, without a state change). An empty
+    // list on any failure, with the read-failure alert when the query cannot
+    // be prepared.
+    std::vector<std::shared_ptr<DownloadMediaWrap>> querryTable2(Sql sql, const Bindings& values = {});
 
     // A LocalMedia query: one object per row mapping each column name to text;
     // the integer columns (downloadState, downTSCount, tsCountForM3u8) as decimal

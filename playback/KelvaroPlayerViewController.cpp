@@ -17,7 +17,7 @@
 #include "core/KelvaroStat.h"
 #include "core/KelvaroUtility.h"
 #include "core/LocalPlayPositionPort.h"
-#include "core/LocalPlayPositionStandIn.h"
+#include "download/LocalMediaPlayPositions.h"
 #include "playback/BackToChannelViewDelegate.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/foundation/Clock.h"
@@ -44,7 +44,7 @@ int gFirstBufferErrorCode = -1;
 bool gApplicationResignActive = false;
 
 std::shared_ptr<LocalPlayPositionPort>& localPositions() {
-    static std::shared_ptr<LocalPlayPositionPort> store = std::make_shared<LocalPlayPositionStandIn>();
+    static std::shared_ptr<LocalPlayPositionPort> store = std::make_shared<LocalMediaPlayPositions>();
     return store;
 }
 
@@ -76,7 +76,7 @@ int KelvaroPlayerViewController::firstBufferErrorCode() { return gFirstBufferErr
 void KelvaroPlayerViewController::setFirstBufferErrorCode(int code) { gFirstBufferErrorCode = code; }
 void KelvaroPlayerViewController::setApplicationResignActiveStatus() { gApplicationResignActive = true; }
 void KelvaroPlayerViewController::setLocalPlayPositions(std::shared_ptr<LocalPlayPositionPort> store) {
-    localPositions() = store ? std::move(store) : std::make_shared<LocalPlayPositionStandIn>();
+    localPositions() = store ? std::move(store) : std::make_shared<LocalMediaPlayPositions>();
 }
 
 std::shared_ptr<KelvaroPlayerViewController> KelvaroPlayerViewController::self() {

@@ -14,7 +14,10 @@ struct FakeDownloadManager : DownloadManagerPort {
     void netWorkChangeTo3G() override {}
     void applicationDidEnterBackgroundBlockDownload() override {}
     void pauseAllDownload() override { ++pauses; }
-    void startHttpServer() override { ++serverStarts; }
+    bool startHttpServer() override {
+        ++serverStarts;
+        return true;
+    }
     int countNoCompletedTask() override {
         noCompletedTaskCount().set(unfinished);
         return unfinished;

@@ -21,6 +21,8 @@
 #include "browse/NewSearchViewController.h"
 #include "core/AppCollaborators.h"
 #include "core/AppDelegate.h"
+#include "download/DownloadMediaWrap.h"
+#include "download/DownloadSqliteOperation.h"
 #include "platform/foundation/Files.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BadgeView.h"
@@ -418,6 +420,12 @@ TEST_F(HomePageTest, StartUpAlertOnlyWithoutAnyNetwork) {
         NetworkStatus status;
         bool alert;
     };
+    // Offline, the download page gets the stored rows, not the manager's (empty) live list.
+    DownloadMediaWrap stored;
+    stored.setHashId("h-stored");
+    stored.setMediaName("离线影片");
+    stored.setDownloadState(4);
+    ASSERT_TRUE(DownloadSqliteOperation::InsertTable(stored));
     for (const Case& c : {Case{NetworkStatusNone, true}, Case{NetworkStatusCellular, false},
                           Case{NetworkStatusWiFi, false}}) {
         SCOPED_TRACE(c.status);
@@ -437,8 +445,12 @@ TEST_F(HomePageTest, StartUpAlertOnlyWithoutAnyNetwork) {
         alert->clickButtonAtIndex(1);
         clock->advance(1.0);
         auto top = navigation->topViewController();
-        ASSERT_NE(std::dynamic_pointer_cast<DownloadViewControllerStandIn>(top), nullptr);
+        auto page = std::dynamic_pointer_cast<DownloadViewControllerStandIn>(top);
+        ASSERT_NE(page, nullptr);
         EXPECT_EQ(top->title(), "下载管理");
+        ASSERT_EQ(page->downloadRecoders().size(), 1u);
+        EXPECT_EQ(page->downloadRecoders()[0]->hashId(), "h-stored");
+        EXPECT_EQ(page->downloadRecoders()[0]->downloadState(), 4);
         EXPECT_EQ(downloads->newTaskCounts, std::vector<int>{0});
         settle();
         EXPECT_TRUE(buttonBeacons().empty());

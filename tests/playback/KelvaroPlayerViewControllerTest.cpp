@@ -12,7 +12,10 @@
 #include "core/AppCollaborators.h"
 #include "core/AppDelegate.h"
 #include "core/AppStoreReminderPort.h"
-#include "core/DownloadManagerStandIn.h"
+#include "download/DownloadManager.h"
+#include "download/DownloadMediaWrap.h"
+#include "download/LocalMediaPlayPositions.h"
+#include "Service/MediaInfo.h"
 #include "core/HistorySqliteOperation.h"
 #include "core/LocalPlayPositionPort.h"
 #include "playback/BackToChannelViewDelegate.h"
@@ -70,7 +73,7 @@ protected:
         origin.serveJSON("/update/check_ios.php", R"({"flag":"none"})");
         Application::shared().setURLOpener([](const std::string&) { return true; });
         AppCollaborators c = AppCollaborators::standIns();
-        c.downloadManager = std::make_shared<DownloadManagerStandIn>();
+        c.downloadManager = DownloadManager::create(0);
         c.makeHomePage = [this](const std::string&) -> std::shared_ptr<ViewController> { return home; };
         c.makeReminder = [this] { return reminder; };
         Application::shared().setDelegate(std::make_shared<AppDelegate>(std::move(c)));
@@ -258,6 +261,34 @@ TEST_F(KelvaroPlayerViewControllerTest, ALocalPlayResumesFromItsTaskRowKeepsTheP
     player()->view()->doneButton()->sendActionsForControlEvents(ControlEventTouchUpInside);
     EXPECT_EQ(local->written, (std::vector<std::string>{std::string(kHash) + "=20.500000"}));
     EXPECT_EQ(storedPosition(), "(none)") << "a local play leaves the play history alone";
+}
+
+TEST_F(KelvaroPlayerViewControllerTest, ADownloadedItemPlaysFromTheInAppServerAndKeepsItsPositionInItsRow) {
+    TestMovie longer = TestMovie::serve(origin, "kept", 10, 10);
+    auto downloads = DownloadManager::create(0);
+    downloads->loadAllDownloadTask();
+    MediaInfo info;
+    info.setHashid(std::string(kHash));
+    info.setMedianame(std::string("长风往事"));
+    info.setMovieid(std::string("10001"));
+    info.setDownloadUrl(longer.playlistURL);
+    info.setMediaSize(1e6f);
+    ASSERT_TRUE(downloads->AddDownloadTask(info));
+    auto task = downloads->getMediaObjFromWrapList(kHash);
+    ASSERT_TRUE(waitFor([&] { return task->downloadState() == DownloadStateCompleted; }, 20));
+    ASSERT_TRUE(LocalMediaPlayPositions().UPdatePlayLocalPositonTime(kHash, "1.000000"));
+    ASSERT_TRUE(downloads->startHttpServer());
+    origin.clearLog();
+
+    present();
+    screen->setIsLocalVideo(true);
+    screen->playMovie(downloads->localPlayAddress(*task));
+    EXPECT_DOUBLE_EQ(player()->initialPlaybackTime(), 1.0);
+    ASSERT_TRUE(waitFor([&] { return playing(); }));
+    clock->advance(19.5);
+    player()->view()->doneButton()->sendActionsForControlEvents(ControlEventTouchUpInside);
+    EXPECT_EQ(LocalMediaPlayPositions().FindPlayPosition(kHash), "20.500000");
+    for (const auto& r : origin.requests()) EXPECT_FALSE(r.path.starts_with("/kept/")) << "fetched " << r.path;
 }
 
 TEST_F(KelvaroPlayerViewControllerTest, ThePlayerOffersTheRatingAfterMoreThan240Seconds) {

@@ -25,21 +25,12 @@
 #include "platform/net/RequestQueue.h"
 #include "tests/support/LoopbackOrigin.h"
 #include "tests/support/TempDir.h"
+#include "tools/bench/BenchMeasure.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
 
 namespace {
-
-double seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-double peakRssMiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
 
 std::string randomBytes(size_t n) {
     std::mt19937_64 gen(42);
@@ -132,7 +123,7 @@ int main(int argc, char** argv) {
     // Memory: small files, then one large file; the body must stream to disk.
     clear(out);
     if (!viaClient(client, origin, paths, out)) return 1;
-    const double rssSmall = peakRssMiB();
+    const double rssSmall = BenchMeasure::peakRssMiB();
     clear(out);
     {
         // Written piece by piece, so that only the transfer can raise the peak.
@@ -143,7 +134,7 @@ int main(int argc, char** argv) {
     }
     origin.serveFile("/large.ts", dir.path() / "origin/large.ts", "video/mp2t");
     if (!viaClient(client, origin, {"/large.ts"}, out)) return 1;
-    const double rssLarge = peakRssMiB();
+    const double rssLarge = BenchMeasure::peakRssMiB();
     fs::remove(dir.path() / "origin/large.ts");
 
     double bestClient = 1e9, bestCurl = 1e9;
@@ -151,11 +142,11 @@ int main(int argc, char** argv) {
         clear(out);
         auto t0 = std::chrono::steady_clock::now();
         if (!viaCurl(origin, paths, out)) return 1;
-        bestCurl = std::min(bestCurl, seconds(t0));
+        bestCurl = std::min(bestCurl, BenchMeasure::seconds(t0));
         clear(out);
         t0 = std::chrono::steady_clock::now();
         if (!viaClient(client, origin, paths, out)) return 1;
-        bestClient = std::min(bestClient, seconds(t0));
+        bestClient = std::min(bestClient, BenchMeasure::seconds(t0));
     }
     fs::remove_all(out);
 

@@ -1,0 +1,246 @@
+// A download task's rules without the network: the playlist reading, the
+// state change, the end-of-download ratio, the launch's missing segments and
+// choice, the stored row, the mobile-network alerts, pause-all and the
+// history row of a deleted local item.
+#include <gtest/gtest.h>
+
+#include "core/HistorySqliteOperation.h"
+#include "core/KelvaroUtility.h"
+#include "download/DownloadOperation.h"
+#include "download/DownloadSqliteOperation.h"
+#include "tests/download/DownloadWorld.h"
+
+using namespace platform;
+
+namespace {
+
+class DownloadTaskTest : public DownloadWorld {
+protected:
+    // A stored task whose folder holds a playlist of `listed` segments and the
+    // first `present` of them.
+    std::shared_ptr<DownloadMediaWrap> storedTask(const std::string& hashId, int state, int listed, int present) {
+        auto t = std::make_shared<DownloadMediaWrap>();
+        t->setHashId(hashId);
+        t->setLocalDirName(hashId);
+        t->setMediaName("影片" + hashId);
+        t->setM3u8FileName("index.m3u8");
+        t->setDownloadState(state);
+        t->setTsCountForM3u8(listed);
+        std::string playlist = "#EXTM3U\n";
+        for (int i = 0; i < listed; ++i) playlist += "s" + std::to_string(i) + ".ts\n";
+        EXPECT_TRUE(FileOperation::createDirectory(hashId, true));
+        EXPECT_TRUE(Files::writeAtomic(taskFolder(hashId) / "index.m3u8", playlist));
+        for (int i = 0; i < present; ++i) EXPECT_TRUE(Files::writeAtomic(taskFolder(hashId) / ("s" + std::to_string(i) + ".ts"), "x"));
+        EXPECT_TRUE(DownloadSqliteOperation::InsertTable(*t));
+        return t;
+    }
+
+    struct Row : DownloadMediaDelegate {
+        void downloadStateChange() override { ++changes; }
+        int changes = 0;
+    };
+};
+
+TEST_F(DownloadTaskTest, PlaylistLinesGiveTheSegmentNames) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> names;
+    };
+    for (const Case& c : {
+             Case{"#EXTM3U\n#EXTINF:10,\n a.ts\nb.ts\r\n", {"a.ts", "b.ts"}},
+             Case{"a.ts?x=1\n#c.ts\nd.ts \n\n  \nd.ts", {"d.ts", "d.ts"}},
+             Case{"", {}},
+             Case{"x.mp4\n.ts\n", {".ts"}},
+         }) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(DownloadMediaWrap::segmentNamesOfPlaylist(c.text), c.names);
+    }
+    // Missing names are dealt alternately to two buffers, so that the queue
+    // still fetches them in playlist order.
+    auto buffers = DownloadOperation::makeSmallArrayForBigArray1({"a", "b", "c", "d", "e"});
+    EXPECT_EQ(buffers[0], (std::vector<std::string>{"a", "c", "e"}));
+    EXPECT_EQ(buffers[1], (std::vector<std::string>{"b", "d"}));
+}
+
+TEST_F(DownloadTaskTest, AStateChangeIsStoredAndToldOnceAndCompletionSettlesTheSize) {
+    auto t = storedTask("hs", DownloadStateWaiting, 1, 0);
+    auto row = std::make_shared<Row>();
+    t->setDownloadState(DownloadStatePaused);  // the object moved on without the store
+    t->setDelegate(row);
+    t->setMediaSize(100);
+
+    t->setMediaDownloadState(DownloadStatePaused);
+    EXPECT_EQ(row->changes, 0);
+    EXPECT_EQ(stored("hs", "downloadState"), "3");
+    t->setMediaDownloadState(DownloadStateDownloading);
+    EXPECT_EQ(row->changes, 1);
+    EXPECT_EQ(stored("hs", "downloadState"), "1");
+
+    struct Case {
+        float downloaded;
+        float expectedSize;
+    };
+    for (const Case& c : {Case{96, 100}, Case{95, 95}}) {
+        SCOPED_TRACE(c.downloaded);
+        t->setDownloadState(DownloadStateDownloading);
+        t->setDownloadSize(c.downloaded);
+        t->setDownloadPercent(0.5f);
+        t->setMediaDownloadState(DownloadStateCompleted);
+        EXPECT_EQ(t->downloadSize(), c.expectedSize);
+        EXPECT_EQ(t->downloadPercent(), 1.0f);
+        EXPECT_EQ(stored("hs", "downloadState"), "4");
+    }
+}
+
+TEST_F(DownloadTaskTest, AnEndedDownloadCompletesOrFailsByItsShare) {
+    struct Case {
+        int fetched, listed, state;
+        bool alert;
+    };
+    for (const Case& c : {Case{8, 10, DownloadStateCompleted, false}, Case{79, 100, DownloadStateFailed, true},
+                          Case{0, 0, DownloadStateFailed, true}}) {
+        SCOPED_TRACE(std::to_string(c.fetched) + "/" + std::to_string(c.listed));
+        Application::shared().reset();
+        const std::string id = "r" + std::to_string(c.listed);
+        auto t = storedTask(id, DownloadStateDownloading, c.listed, c.listed);
+        t->setDownTSCount(c.fetched);
+        t->checkTsDownload();
+        EXPECT_EQ(t->downloadState(), c.state);
+        EXPECT_EQ(alertMessages(), c.alert ? std::vector<std::string>{"下载\"影片" + id + "\"失败,请重新下载!"}
+                                           : std::vector<std::string>{});
+    }
+}
+
+TEST_F(DownloadTaskTest, LaunchFindsTheMissingSegmentsAndStartsTheLastWaitingTask) {
+    storedTask("h0", DownloadStateWaiting, 10, 7);
+    Files::writeAtomic(taskFolder("h0") / "s7.ts.temp", "half");
+    storedTask("h1", DownloadStatePaused, 3, 2);
+    MediaInfo last = serveItem("h2", 1);
+    storedTask("h2", DownloadStateWaiting, 0, 0);
+    std::filesystem::remove(taskFolder("h2") / "index.m3u8");  // its playlist never arrived
+    SqliteUtility().UpdataTable("update LocalMedia set downloadM3u8Url = ?, downloadTsUrl = ? where hashId = ?",
+                                {*last.downloadUrl(), origin.url("/v/h2/"), std::string("h2")});
+
+    manager = DownloadManager::create(0);
+    manager->loadAllDownloadTask();
+    EXPECT_EQ(task("h0")->tsNeedFileNameList(), (std::vector<std::string>{"s7.ts", "s8.ts", "s9.ts"}));
+    EXPECT_EQ(task("h0")->downTSCount(), 7);
+    EXPECT_EQ(task("h0")->downloadState(), DownloadStateWaiting);
+    EXPECT_EQ(task("h1")->downloadState(), DownloadStatePaused);
+    // The waiting task nearest the end of the list starts, from its playlist;
+    // then the first waiting one (which has no origin, so it fails).
+    ASSERT_TRUE(waitForState("h2", DownloadStateCompleted));
+    EXPECT_TRUE(folderMatchesOrigin("h2"));
+    ASSERT_TRUE(waitForState("h0", DownloadStateFailed));
+    EXPECT_EQ(task("h1")->downloadState(), DownloadStatePaused);
+
+    // A task whose folder holds every segment is complete at launch.
+    auto whole = storedTask("h3", DownloadStatePaused, 3, 3);
+    whole->loadNeedDownlaodTS();
+    EXPECT_EQ(whole->downloadState(), DownloadStateCompleted);
+}
+
+TEST_F(DownloadTaskTest, TheStoredRowReadsBackTheSameByPositionAndByName) {
+    DownloadMediaWrap t;
+    t.setHashId("hr");
+    t.setMediaName("名字");
+    t.setMediaID("m1");
+    t.setDownloadState(DownloadStateWaiting);
+    t.setMediaSize(1048576.5f);
+    t.setDownloadPercent(0.333f);
+    t.setTsCountForM3u8(12);
+    t.setChangeStateTime("0.0");
+    t.setM3u8FileName("a.m3u8");
+    ASSERT_TRUE(DownloadSqliteOperation::InsertTable(t));
+    EXPECT_EQ(stored("hr", "downloadState"), "3");
+    auto texts = SqliteUtility().querryTable("select mediaSize || '' as size, downloadPercent || '' as percent from LocalMedia");
+    ASSERT_TRUE(texts && texts->size() == 1u);
+    EXPECT_EQ((*texts)[0]["size"], "1048576.50");
+    EXPECT_EQ((*texts)[0]["percent"], "0.33");
+
+    auto byPosition = DownloadSqliteOperation::querryDownloadRecoder();
+    auto byName = DownloadSqliteOperation::querryTable();
+    ASSERT_EQ(byPosition.size(), 1u);
+    ASSERT_TRUE(byName && byName->size() == 1u);
+    for (const auto& r : {byPosition[0], (*byName)[0]}) {
+        EXPECT_EQ(r->hashId(), "hr");
+        EXPECT_EQ(r->mediaName(), "名字");
+        EXPECT_EQ(r->downloadState(), DownloadStateWaiting);
+        EXPECT_EQ(r->tsCountForM3u8(), 12);
+        EXPECT_EQ(r->mediaSize(), 1048576.5f);
+        EXPECT_FLOAT_EQ(r->downloadPercent(), 0.33f);
+        EXPECT_EQ(r->m3u8FileName(), "a.m3u8");
+        EXPECT_EQ(r->changeStateTime(), "0.0");
+    }
+    EXPECT_EQ(DownloadSqliteOperation::FindPlayPosition("nobody"), nullptr);
+    EXPECT_FALSE(DownloadSqliteOperation::InsertTable(t));  // one row per hash id
+
+    // The new-task count goes to the "download" row and makes none.
+    manager->SetNewTaskCountValue(4);
+    ASSERT_TRUE(SqliteUtility().DeleteARecorder("delete from DownloadNewCount"));
+    manager->SetNewTaskCountValue(5);
+    EXPECT_EQ(SqliteUtility().querryTable3("select * from DownloadNewCount"), 0);
+}
+
+TEST_F(DownloadTaskTest, MobileNetworkAlertsAndTheirAnswers) {
+    manager->netWorkChangeTo3G();
+    settle();
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{"正在使用3G网络，可能会产生较大流量费用!"});
+
+    origin.setFault("/v/hm/seg0.ts", {.bytesPerSecond = 1024});
+    ASSERT_TRUE(manager->AddDownloadTask(serveItem("hm", 2)));
+    ASSERT_TRUE(manager->AddDownloadTask(serveItem("hw", 1)));
+    ASSERT_TRUE(waitFor([&] { return !origin.requestsFor("/v/hm/seg0.ts").empty(); }));
+
+    struct Case {
+        bool wifiOnly;
+        std::vector<std::string> buttons;
+        const char* message;
+    };
+    for (const Case& c : {Case{true, {"确定"}, "正在使用3G网络，当前已设置为“只允许无线局域网下载”"},
+                          Case{false, {"继续下载", "暂停下载"}, "正在使用3G网络，可能产生较大流量费用"}}) {
+        SCOPED_TRACE(c.message);
+        Application::shared().reset();
+        KelvaroUtility::setplistdataWithkeyWithvalue(KelvaroUtility::kUserSettingFile, KelvaroUtility::kAllowKey,
+                                                     c.wifiOnly);
+        manager->netWorkChangeTo3G();
+        ASSERT_EQ(alertMessages(), std::vector<std::string>{c.message});
+        auto alert = std::dynamic_pointer_cast<AlertView>(Application::shared().presentedPanels().back());
+        ASSERT_EQ(alert->numberOfButtons(), static_cast<int>(c.buttons.size()));
+        for (size_t i = 0; i < c.buttons.size(); ++i) EXPECT_EQ(alert->buttonTitleAtIndex(int(i)), c.buttons[i]);
+    }
+    // "暂停下载" stops the transfer but keeps the task running: nothing else starts.
+    auto alert = std::dynamic_pointer_cast<AlertView>(Application::shared().presentedPanels().back());
+    alert->clickButtonAtIndex(1);
+    settle();
+    EXPECT_EQ(task("hm")->downloadState(), DownloadStateDownloading);
+    EXPECT_EQ(task("hm")->downloadobj()->requestCount(), 0u);
+    EXPECT_EQ(task("hw")->downloadState(), DownloadStateWaiting);
+
+    // Wi-Fi only switched on while on the mobile network: every task pauses
+    // and none starts in between.
+    manager->pauseAllDownload();
+    EXPECT_EQ(task("hm")->downloadState(), DownloadStatePaused);
+    EXPECT_EQ(task("hw")->downloadState(), DownloadStatePaused);
+    settle();
+    EXPECT_TRUE(origin.requestsFor("/v/hw/index.m3u8").empty());
+}
+
+TEST_F(DownloadTaskTest, DeletingAPlayedLocalItemPointsItsHistoryBackAtThePlayLink) {
+    ASSERT_TRUE(manager->AddDownloadTask(serveItem("hh", 1)));
+    ASSERT_TRUE(waitForState("hh", DownloadStateCompleted));
+    auto history = std::make_shared<HistoryData>();
+    history->mid = "m-hh";
+    history->hashId = "hh";
+    history->plk = "http://plk/hh";
+    history->purl = std::string(DownloadManager::kLocalServerPrefix) + "hh/index.m3u8";
+    ASSERT_TRUE(HistorySqliteOperation::SaveHistory(history));
+
+    manager->deleteDownloadTask(task("hh"));
+    auto row = HistorySqliteOperation::FindPlayPosition("hh");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->purl, "http://plk/hh");
+    EXPECT_FALSE(Files::exists(taskFolder("hh")));
+}
+
+}  // namespace
