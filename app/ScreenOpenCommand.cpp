@@ -8,6 +8,7 @@
 
 #include "app/Console.h"
 #include "browse/SoftwareRecommendedViewController.h"
+#include "detail/MediaDetailNewViewController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
@@ -35,6 +36,15 @@ const std::map<std::string, Maker>& screens() {
         {"partner", [](const std::string&, std::string&) -> std::shared_ptr<CommonViewController> {
              return std::make_shared<SoftwareRecommendedViewController>();
          }},
+        {"detail-sections", [](const std::string& mediaId, std::string& problem) -> std::shared_ptr<CommonViewController> {
+             if (mediaId.empty() || mediaId.find(' ') != std::string::npos) {
+                 problem = "usage: open detail-sections MID";
+                 return nullptr;
+             }
+             auto detail = std::make_shared<MediaDetailNewViewController>();
+             detail->loadMediaDetailByMediaId(mediaId);
+             return detail;
+         }},
     };
     return known;
 }
@@ -42,13 +52,14 @@ const std::map<std::string, Maker>& screens() {
 }  // namespace
 
 void ScreenOpenCommand::install(Console& console) {
-    console.addCommand("open", "open partner", "pushes a screen nothing in the app opens (the partner page)",
+    console.addCommand("open", "open partner | open detail-sections MID",
+                       "pushes a screen nothing in the app opens (the partner page, the section-built detail page of a media id)",
                        [](Console& c, const std::string& arguments) {
                            size_t blank = arguments.find(' ');
                            std::string name = arguments.substr(0, blank);
                            std::string rest = blank == std::string::npos ? "" : arguments.substr(blank + 1);
                            auto it = screens().find(name);
-                           if (it == screens().end()) return c.say("open knows: partner");
+                           if (it == screens().end()) return c.say("open knows: partner, detail-sections MID");
                            auto navigation = currentNavigation();
                            if (!navigation) return c.say("no navigation stack on the screen");
                            std::string problem;

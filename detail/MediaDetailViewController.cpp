@@ -23,9 +23,6 @@
 #include "detail/CommentListViewController.h"
 #include "detail/DetailLook.h"
 #include "detail/PlotAndFeatureCell.h"
-#include "detail/SeriesPickerViewController.h"
-#include "download/DownloadManager.h"
-#include "download/DownloadViewController.h"
 #include "detail/UISliderImageView.h"
 #include "detail/UIStillsWallViewController.h"
 #include "detail/commentcellheader.h"
@@ -34,7 +31,6 @@
 #include "platform/image/Image.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Animation.h"
-#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -45,14 +41,12 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextView.h"
-#include "playback/KelvaroPlayerViewController.h"
 
 using namespace platform;
 
 namespace {
 enum Section { kHeader = 0, kStills = 1, kPlot = 2, kBehind = 3, kComments = 4 };
 constexpr double kCommentHeaderHeight = 33;
-constexpr double kVarietyDirectorWidening = 200;
 const Rect kNaviVewFrame(0, 0, 320, 45);
 const Rect kCommentHeaderButton(0, 0, 300, 34);
 constexpr int kSectionBackgroundTag = 901;
@@ -65,40 +59,10 @@ std::shared_ptr<Label> greyLabel(Rect frame, Font font) {
     return label;
 }
 
-// The integer a text starts with, as the service's numbers are read ("12a"
-// gives 12, a text without digits 0).
-int intValue(const std::string& text) {
-    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
-}
-
-std::optional<int> intOf(const Value& value) {
-    if (value.is_number_integer()) return static_cast<int>(value.get<long long>());
-    if (value.is_number()) {
-        double d = value.get<double>();
-        return std::isfinite(d) ? static_cast<int>(d) : 0;
-    }
-    if (value.is_string()) return intValue(value.get<std::string>());
-    return std::nullopt;
-}
 }  // namespace
 
 MediaDetailViewController::MediaDetailViewController() : CommonViewController(kNibName) {
-    bindOutlet("detailheaderContent", detailheaderContent_);
-    bindOutlet("downloadCountContent", downloadCountContent_);
-    bindOutlet("coverImage", coverImage_);
-    bindOutlet("imageBg", imageBg_);
-    bindOutlet("splitImage", splitImage_);
-    bindOutlet("mediaImage", mediaImage_);
-    bindOutlet("stars", stars_);
-    bindOutlet("director", director_);
-    bindOutlet("actor", actor_);
-    bindOutlet("karmaInt", karmaInt_);
-    bindOutlet("karmaFloat", karmaFloat_);
-    bindOutlet("votenum", votenum_);
-    bindOutlet("rinfo", rinfo_);
-    bindOutlet("cates", cates_);
-    bindOutlet("downloadInfolabel", downloadInfolabel_);
-    bindOutlet("downloadCheckButton", downloadCheckButton_);
+    parts_.eachOutlet([this](const char* name, auto& member) { bindOutlet(name, member); });
 }
 
 MediaDetailViewController::~MediaDetailViewController() { cancelServiceRequest(); }
@@ -134,49 +98,17 @@ void MediaDetailViewController::viewDidLoad() {
 }
 
 void MediaDetailViewController::takeLayoutPieces() {
-    if (detailheaderContent_) {
-        detailheaderContent_->removeFromSuperview();
-        detailheaderCell_ = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "detailheader");
-        detailheaderCell_->setFrame(Rect(Point{}, detailheaderContent_->frame().size));
-        detailheaderCell_->setSelectionStyle(TableViewCellSelectionStyle::None);
-        detailheaderCell_->contentView()->addSubview(detailheaderContent_);
-    }
-    if (downloadCountContent_) {
-        downloadCountContent_->removeFromSuperview();
-        downloadCountCell_ = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "downloadCount");
-        downloadCountCell_->setFrame(Rect(Point{}, downloadCountContent_->frame().size));
-        downloadCountCell_->setSelectionStyle(TableViewCellSelectionStyle::None);
-        downloadCountCell_->contentView()->addSubview(downloadCountContent_);
-    }
-    // The banner's one control opens the download list.
-    if (downloadCheckButton_) {
-        std::weak_ptr<MediaDetailViewController> weak = sharedAs<MediaDetailViewController>();
-        downloadCheckButton_->addTargetActionForControlEvents(
-            std::weak_ptr<const void>(weak),
-            [weak](const std::shared_ptr<Control>&) {
-                if (auto self = weak.lock()) self->openDownloadManger();
-            },
-            ControlEventTouchUpInside);
-    }
-    if (coverImage_) coverImage_->removeFromSuperview();
+    std::weak_ptr<MediaDetailViewController> weak = sharedAs<MediaDetailViewController>();
+    parts_.takeLayoutPieces(std::make_shared<TableViewCell>(TableViewCellStyle::Default, "detailheader"),
+                            std::weak_ptr<const void>(weak), [weak](const std::shared_ptr<Control>&) {
+                                if (auto self = weak.lock()) self->openDownloadManger();
+                            });
 }
 
 void MediaDetailViewController::viewDidUnload() {
-    director_.reset();
-    actor_.reset();
-    karmaInt_.reset();
-    karmaFloat_.reset();
-    votenum_.reset();
-    rinfo_.reset();
-    cates_.reset();
-    mediaImage_.reset();
-    stars_.reset();
-    imageBg_.reset();
-    splitImage_.reset();
-    coverImage_.reset();
+    parts_.dropHeaderOutlets();
     CommonViewController::viewDidUnload();
 }
-
 void MediaDetailViewController::viewWillAppear(bool animated) {
     CommonViewController::viewWillAppear(animated);
     if (isLookedStills_) {
@@ -212,24 +144,12 @@ void MediaDetailViewController::loadMoreMediaPictures() {
 
 // --- the record
 
-void MediaDetailViewController::providerWillGetMediaDetail(ProviderBase&) {
-    auto page = view();
-    page->setUserInteractionEnabled(false);
-    if (!coverImage_) return;
-    page->addSubview(coverImage_);
-    coverImage_->setUserInteractionEnabled(false);
-    page->bringSubviewToFront(coverImage_);
-    if (!coverHUD_) {
-        coverHUD_ = std::make_shared<ProgressHUD>(*coverImage_);
-        coverImage_->addSubview(coverHUD_);
-    }
-    coverHUD_->show(true);
-}
+void MediaDetailViewController::providerWillGetMediaDetail(ProviderBase&) { parts_.showCover(*view()); }
 
 void MediaDetailViewController::providerDidGetMediaDetail(const std::shared_ptr<KelvaroMediaCommon>& media) {
     if (!media) {
-        if (coverHUD_) coverHUD_->hide(true);
-        showDefaultPoster();
+        parts_.hideCoverProgress();
+        parts_.showDefaultPoster();
         return;
     }
     updateDataAndUI(media);
@@ -239,13 +159,9 @@ void MediaDetailViewController::providerDidGetMediaDetail(const std::shared_ptr<
 }
 
 void MediaDetailViewController::providerFailGetMediaDetail(const Error& error) {
-    if (coverHUD_) coverHUD_->hide(true);
-    showDefaultPoster();
+    parts_.hideCoverProgress();
+    parts_.showDefaultPoster();
     KelvaroUtility::modelessAlertSuperView(error.domain, view());
-}
-
-void MediaDetailViewController::showDefaultPoster() {
-    if (mediaImage_) mediaImage_->setImage(Image::named("D0_media_default.png"));
 }
 
 void MediaDetailViewController::updateDataAndUI(const std::shared_ptr<KelvaroMediaCommon>& media) {
@@ -257,73 +173,20 @@ void MediaDetailViewController::updateDataAndUI(const std::shared_ptr<KelvaroMed
         loadCommentsByMediaId(mid);
         ++requestedStillsPage_;
         loadMediaPicturesByMediaId(mid);
-        if (coverHUD_ && coverImage_ && coverImage_->superview()) coverHUD_->hide(true);
+        if (parts_.coverImage && parts_.coverImage->superview()) parts_.hideCoverProgress();
         mediaDetail_ = media;
-        showRecordTexts(*media);
-        loadPoster(*media);
+        parts_.showRecordTexts(*media, *this);
+        std::weak_ptr<MediaDetailViewController> weak = sharedAs<MediaDetailViewController>();
+        parts_.loadPoster(
+            *media, *view(), std::weak_ptr<const void>(weak),
+            [weak] {
+                if (auto self = weak.lock()) self->showRightNavgationButtons();
+            },
+            [weak] {
+                if (auto self = weak.lock()) self->dynamicSetBottom();
+            });
     }
     rebuildTempDataArray();
-}
-
-void MediaDetailViewController::showRecordTexts(const KelvaroMediaCommon& media) {
-    if (media.mtype() == "variety") {
-        if (imageBg_) imageBg_->setImage(Image::named("D0_variety_bg.png"));
-        if (director_) {
-            const std::string compere = media.compere().value_or("");
-            director_->setText(compere.empty() ? kNoText : compere);
-            Rect f = director_->frame();
-            director_->setFrame(Rect(f.x(), f.y(), f.width() + kVarietyDirectorWidening, f.height()));
-        }
-        if (actor_) actor_->setText("");
-    } else {
-        if (director_) director_->setText(media.director().value_or(""));
-        if (actor_) actor_->setText(media.lactor().value_or(""));
-    }
-    if (coverImage_) coverImage_->removeFromSuperview();
-    setTitle(media.name().value_or(""));
-    if (cates_) cates_->setText(media.cates().value_or(""));
-    if (rinfo_) rinfo_->setText(media.rinfo().value_or(""));
-    if (votenum_) votenum_->setText(media.votenum().value_or(""));
-
-    // Exactly one "." splits the rating into its two labels.
-    const std::string karma = media.karma().value_or("");
-    const size_t dot = karma.find('.');
-    if (dot != std::string::npos && karma.find('.', dot + 1) == std::string::npos && karmaInt_ && karmaFloat_) {
-        karmaInt_->setText(karma.substr(0, dot));
-        karmaFloat_->setText("." + karma.substr(dot + 1));
-    }
-    const int stars = intValue(media.stars().value_or(""));
-    if (stars >= 0 && stars <= 5 && stars_) stars_->setImage(Image::named("D0_star" + std::to_string(stars) + ".png"));
-}
-
-void MediaDetailViewController::loadPoster(const KelvaroMediaCommon& media) {
-    view()->setUserInteractionEnabled(true);
-    if (!mediaImage_) return;
-    if (!posterHUD_) {
-        posterHUD_ = std::make_shared<ProgressHUD>(*mediaImage_);
-        mediaImage_->addSubview(posterHUD_);
-    }
-    posterHUD_->show(true);
-    const Rect start = mediaImage_->frame();
-    std::weak_ptr<MediaDetailViewController> weak = sharedAs<MediaDetailViewController>();
-    mediaImage_->setImageWithURLPlaceholderImageSuccessFailure(
-        media.picture().value_or(""), nullptr,
-        [weak, start](const std::shared_ptr<Image>& image) {
-            auto self = weak.lock();
-            if (!self) return;
-            // A picture without width has no height to take.
-            const Size size = image ? image->size() : Size{};
-            const double height = size.width > 0 ? size.height / size.width * start.width() : 0;
-            if (height > 0 && self->mediaImage_) {
-                self->mediaImage_->setFrame(Rect(start.x(), start.y(), start.width(), height));
-                if (self->posterHUD_) self->posterHUD_->setFrame(Rect(0, 0, start.width(), height));
-                self->dynamicSetBottom();
-                self->showRightNavgationButtons();
-            }
-        },
-        [weak](const std::string&) {
-            if (auto self = weak.lock()) self->dynamicSetBottom();
-        });
 }
 
 void MediaDetailViewController::rebuildTempDataArray() {
@@ -333,7 +196,7 @@ void MediaDetailViewController::rebuildTempDataArray() {
 }
 
 void MediaDetailViewController::dynamicSetBottom() {
-    if (posterHUD_) posterHUD_->hide(true);
+    if (parts_.posterHUD) parts_.posterHUD->hide(true);
     reloadUnlessOverlay();
     refreshViewForDownload(false);
 }
@@ -342,67 +205,44 @@ void MediaDetailViewController::reloadUnlessOverlay() {
     if (isChange_ && commentTableView_) commentTableView_->reloadData();
 }
 
-// --- watch and download (their actions are added with the player and the
-// download manager)
-
-namespace {
-
-std::weak_ptr<DownloadManagerPort>& downloadManager() {
-    static std::weak_ptr<DownloadManagerPort> manager;
-    return manager;
-}
-
-bool isMovie(const std::shared_ptr<KelvaroMediaCommon>& media) { return media && media->mtype() == "movie"; }
-
-}  // namespace
+// --- watch and download
 
 void MediaDetailViewController::setDownloadManager(std::weak_ptr<DownloadManagerPort> manager) {
-    downloadManager() = std::move(manager);
+    MediaDetailParts::setDownloadManager(std::move(manager));
+}
+
+std::weak_ptr<BackToChannelViewDelegate> MediaDetailViewController::backDelegate() {
+    return std::static_pointer_cast<BackToChannelViewDelegate>(sharedAs<MediaDetailViewController>());
+}
+
+void MediaDetailViewController::reportMediaBeacon(const KelvaroMediaMovie& movie, const char* type) const {
+    KelvaroStat::reportUserBehaviorMediaCategoryAndHashIDAndChannelAndConditionAndType(
+        mediaDetail_->mid().value_or(""), movie.hashid().value_or(""), mediaDetail_->mtype().value_or(""),
+        FilterCondition::shareInstance()->filterCondition(), type);
 }
 
 void MediaDetailViewController::playSeries(const std::shared_ptr<Control>&) {
     if (!mediaDetail_) return;
     auto movie = std::dynamic_pointer_cast<KelvaroMediaMovie>(mediaDetail_);
-    if (isMovie(mediaDetail_) && movie) {
-        KelvaroStat::reportUserBehaviorMediaCategoryAndHashIDAndChannelAndConditionAndType(
-            mediaDetail_->mid().value_or(""), movie->hashid().value_or(""), mediaDetail_->mtype().value_or(""),
-            FilterCondition::shareInstance()->filterCondition(), "1");
-        auto player = std::make_shared<KelvaroPlayerViewController>(
-            PlayingContentTypeSingle, std::static_pointer_cast<BackToChannelViewDelegate>(sharedAs<MediaDetailViewController>()));
-        presentModalViewControllerAnimated(player, false);
-        player->setCurrentHashID(movie->hashid());
-        player->setMedia(mediaDetail_);
-        if (!movie->purl().value_or("").empty()) {
-            player->setCurrentHashID(movie->hashid());
-            player->playMovie(*movie->purl());
-        } else {
-            player->playMediaViaPlkAndSetCurrentHashId(movie->plk().value_or(""), movie->hashid());
-        }
+    if (MediaDetailParts::isMovie(mediaDetail_) && movie) {
+        reportMediaBeacon(*movie, "1");
+        MediaDetailParts::playMovie(*this, movie, backDelegate());
         return;
     }
     pushSeriesPicker(false);
 }
 
 void MediaDetailViewController::pushSeriesPicker(bool download) {
-    auto picker = std::make_shared<SeriesPickerViewController>(downloadManager());
-    picker->setBackToChannelViewDelegate(std::static_pointer_cast<BackToChannelViewDelegate>(sharedAs<MediaDetailViewController>()));
-    if (download) picker->setIsDownload(true);
-    picker->setTitle(mediaDetail_->name().value_or(""));
-    picker->setLeftTitle("返回");
-    if (auto navigation = navigationController()) navigation->pushViewControllerAnimated(picker, true);
-    picker->setMediaCommon(mediaDetail_);
-    picker->loadSeries();
+    MediaDetailParts::pushSeriesPicker(*this, mediaDetail_, backDelegate(), download);
 }
 
 void MediaDetailViewController::downloadVideo(const std::shared_ptr<Control>&) {
     if (!mediaDetail_) return;
     auto movie = std::dynamic_pointer_cast<KelvaroMediaMovie>(mediaDetail_);
-    if (isMovie(mediaDetail_) && movie) {
-        KelvaroStat::reportUserBehaviorMediaCategoryAndHashIDAndChannelAndConditionAndType(
-            mediaDetail_->mid().value_or(""), movie->hashid().value_or(""), mediaDetail_->mtype().value_or(""),
-            FilterCondition::shareInstance()->filterCondition(), "2");
-        KelvaroService::defaultKelvaroService()->getDownloadItemWithDelegate(
-            KelvaroUtility::addressWithMac(movie->durl().value_or("")), std::static_pointer_cast<DownloadProviderProtocol>(sharedAs<MediaDetailViewController>()));
+    if (MediaDetailParts::isMovie(mediaDetail_) && movie) {
+        reportMediaBeacon(*movie, "2");
+        MediaDetailParts::requestDownloadItem(*movie, std::static_pointer_cast<DownloadProviderProtocol>(
+                                                          sharedAs<MediaDetailViewController>()));
         return;
     }
     pushSeriesPicker(true);
@@ -411,29 +251,18 @@ void MediaDetailViewController::downloadVideo(const std::shared_ptr<Control>&) {
 void MediaDetailViewController::providerWillGetDownloadItem(ProviderBase&) {}
 
 void MediaDetailViewController::providerDidGetDownloadItem(const std::shared_ptr<KelvaroDownloadItem>& item) {
-    auto movie = std::dynamic_pointer_cast<KelvaroMediaMovie>(mediaDetail_);
     auto self = std::static_pointer_cast<AlertViewDelegate>(sharedAs<MediaDetailViewController>());
-    if (!item || item->size() == -1 || item->urls().empty() || !movie) {
+    auto info = MediaDetailParts::mediaInfoFor(mediaDetail_, item);
+    if (!info) {
         std::make_shared<platform::AlertView>("", kAddFailedMessage, self, "确定")->show();
         return;
     }
-    auto info = std::make_shared<MediaInfo>();
-    info->setHashid(movie->hashid());
-    info->setMovieid(movie->movieid());
-    info->setMedianame(mediaDetail_->name());
-    info->setMediaType(mediaDetail_->mtype());
-    info->setImageUrl(mediaDetail_->picture());
-    info->setMediaSize(item->size());
-    info->setPUrl(movie->purl());
-    info->setDownloadUrl(item->urls().front());
     mInfo_ = info;
-    auto manager = downloadManager().lock();
-    if (!manager || !manager->AddDownloadTask(info)) {
+    if (!MediaDetailParts::addDownloadTask(info)) {
         reloadUnlessOverlay();
         return;
     }
     showRightNavgationButtons();
-    manager->SetNewTaskCountValue(manager->newTaskCount() + 1);
     refreshViewForDownload(true);
     if (KelvaroUtility::getNetWorkStatus() == 1) {
         if (KelvaroUtility::getplistdataWithkey(KelvaroUtility::kUserSettingFile, KelvaroUtility::kAllowKey)) {
@@ -457,7 +286,7 @@ void MediaDetailViewController::providerFailGetDownloadItem(const Error&) {
 }
 
 void MediaDetailViewController::alertViewClickedButtonAtIndex(platform::AlertView& alert, int index) {
-    auto manager = downloadManager().lock();
+    auto manager = MediaDetailParts::downloadManager();
     const std::string title = alert.buttonTitleAtIndex(index).value_or("");
     if (!manager) return;
     if (title == "继续下载" && mInfo_)
@@ -466,112 +295,27 @@ void MediaDetailViewController::alertViewClickedButtonAtIndex(platform::AlertVie
         manager->applicationDidEnterBackgroundBlockDownload();
 }
 
-void MediaDetailViewController::showRightNavgationButtons() {
-    if (!mediaDetail_) return;
-    auto movie = std::dynamic_pointer_cast<KelvaroMediaMovie>(mediaDetail_);
-    auto manager = downloadManager().lock();
-    const bool downloaded = isMovie(mediaDetail_) && movie && manager && manager->isMovieDownload(movie->hashid().value_or(""));
-    std::weak_ptr<MediaDetailViewController> weak = sharedAs<MediaDetailViewController>();
-    auto download = KelvaroUtility::createDefaultNavBlackButtonWithTitleTargetSelector(
-        downloaded ? "已下载" : "下载", weak, [weak](const std::shared_ptr<Control>& sender) {
-            if (auto s = weak.lock()) s->downloadVideo(sender);
-        });
-    download->setFrame({0, 8, download->frame().width(), download->frame().height()});
-    auto watch = KelvaroUtility::createDefaultNavOrangeButtonWithTitleTargetSelector(
-        "观看", weak, [weak](const std::shared_ptr<Control>& sender) {
-            if (auto s = weak.lock()) s->playSeries(sender);
-        });
-    watch->setFrame({download->frame().width() + 3, 8, watch->frame().width(), watch->frame().height()});
-    auto holder = std::make_shared<View>(Rect{0, 0, download->frame().width() + watch->frame().width() + 2, 44});
-    holder->addSubview(download);
-    holder->addSubview(watch);
-    navigationItem()->setRightBarButtonItem(BarButtonItem::initWithCustomView(holder));
-    download->setEnabled(!downloaded);
-    if (downloaded) download->setTitleColorForState(Color(0.64453125, 0.64453125, 0.64453125, 1.0), ControlStateNormal);
-}
+void MediaDetailViewController::showRightNavgationButtons() { MediaDetailParts::showRightNavgationButtonsOf(*this, mediaDetail_); }
 
 void MediaDetailViewController::refreshViewForDownload(bool justAdded) {
-    if (!isMovie(mediaDetail_)) return;
-    auto movie = std::dynamic_pointer_cast<KelvaroMediaMovie>(mediaDetail_);
-    auto manager = downloadManager().lock();
-    auto task = manager && movie ? manager->getMediaObjFromWrapList(movie->hashid().value_or("")) : nullptr;
-    if (!task) {
-        headOffSet_ = 0;
-        return;
-    }
-    headOffSet_ = 50;
-    if (downloadInfolabel_) downloadInfolabel_->setText(bannerText(*manager, task));
-    if (downloadCountCell_ && commentTableView_) {
-        downloadCountCell_->setFrame({0, 0, 320, 50});
-        downloadCountCell_->removeFromSuperview();
-        setSubViewsFrame(true);
-        commentTableView_->setTableHeaderView(downloadCountCell_);
-    }
-    if (!commentTableView_) return;
-    if (justAdded) {
-        downloadCheckCancelControls();
-        const Point offset = commentTableView_->contentOffset();
-        pointBeforeSetDownloadHeader_ = offset.y > headOffSet_ ? offset : Point{0, headOffSet_};
-        commentTableView_->setContentOffset({0, 0});
-    } else {
-        commentTableView_->setContentOffset({0, headOffSet_});
-    }
+    parts_.refreshViewForDownload(justAdded, mediaDetail_, commentTableView_, *view());
 }
 
-std::string MediaDetailViewController::bannerText(const DownloadManagerPort& manager,
-                                                  const std::shared_ptr<DownloadMediaWrap>& task) {
-    const auto list = manager.mediaWrapList();
-    const auto at = std::find(list.begin(), list.end(), task);
-    return "第" + std::to_string(at - list.begin() + 1) + "个下载任务添加成功!";
-}
+void MediaDetailViewController::downloadCheckCancelControls() { parts_.downloadCheckCancelControls(commentTableView_); }
 
-void MediaDetailViewController::downloadCheckCancelControls() {
-    std::weak_ptr<MediaDetailViewController> weak = sharedAs<MediaDetailViewController>();
-    downloadCheckTimer_ = RunLoop::main().after(2.0, [weak] {
-        if (auto self = weak.lock()) self->handleControlsTimer();
-    });
-}
+void MediaDetailViewController::handleControlsTimer() { parts_.handleControlsTimer(commentTableView_); }
 
-void MediaDetailViewController::handleControlsTimer() {
-    if (commentTableView_) commentTableView_->setContentOffset(pointBeforeSetDownloadHeader_);
-}
-
-void MediaDetailViewController::setSubViewsFrame(bool down) {
-    for (const auto& subview : view()->subviews()) {
-        Rect frame = subview->frame();
-        subview->setFrame({frame.x(), frame.y() + (down ? headOffSet_ : -headOffSet_), frame.width(), frame.height()});
-    }
-    if (down) return;
-    headOffSet_ = 0;
-    if (commentTableView_) commentTableView_->setContentOffset({0, 0});
-}
+void MediaDetailViewController::setSubViewsFrame(bool down) { parts_.setSubViewsFrame(down, *view(), commentTableView_); }
 
 void MediaDetailViewController::updateDownloadCountCell() {
-    auto movie = std::dynamic_pointer_cast<KelvaroMediaMovie>(mediaDetail_);
-    auto manager = downloadManager().lock();
-    if (downloadCountCell_ && isMovie(mediaDetail_) && movie) {
-        auto task = manager ? manager->getMediaObjFromWrapList(movie->hashid().value_or("")) : nullptr;
-        if (task) {
-            if (downloadInfolabel_) downloadInfolabel_->setText(bannerText(*manager, task));
-        } else {
-            downloadCountCell_->removeFromSuperview();
-            if (commentTableView_) commentTableView_->setTableHeaderView(nullptr);
-            showRightNavgationButtons();
-            setSubViewsFrame(false);
-        }
+    if (parts_.updateDownloadCountCell(mediaDetail_, commentTableView_)) {
+        showRightNavgationButtons();
+        setSubViewsFrame(false);
     }
     reloadUnlessOverlay();
 }
 
-void MediaDetailViewController::openDownloadManger() {
-    auto manager = downloadManager().lock();
-    auto list = std::make_shared<DownloadViewController>(std::dynamic_pointer_cast<DownloadManager>(manager));
-    list->setLeftTitle("返回");
-    list->setTitle("下载管理");
-    if (manager) list->setDownloadRecoders(manager->mediaWrapList());
-    if (auto navigation = navigationController()) navigation->pushViewControllerAnimated(list, true);
-    if (manager) manager->SetNewTaskCountValue(0);
-}
+void MediaDetailViewController::openDownloadManger() { MediaDetailParts::openDownloadManger(*this); }
 
 void MediaDetailViewController::backToChannelView() {
     if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
@@ -595,21 +339,10 @@ void MediaDetailViewController::providerWillGetMovieStills(ProviderBase&) {}
 
 void MediaDetailViewController::providerDidGetMovieStills(const std::optional<Value>& stills) {
     if (!stills || !stills->is_object()) return;
-    if (auto num = stills->find("num"); num != stills->end()) {
-        stillsTotalNum_ = intOf(*num).value_or(0);
-        if (stillsTotalNum_ > 0) isStillsBack_ = true;
-    }
     const size_t before = stillsSmallPictures_.size();
-    if (auto content = stills->find("content"); content != stills->end() && content->is_array()) {
-        for (const auto& entry : *content) {
-            // Both lists stay index-aligned: an entry lacking either picture is left out.
-            if (!entry.is_object()) continue;
-            auto small = entry.find("middle_pic");
-            auto large = entry.find("large_pic");
-            if (small == entry.end() || large == entry.end() || !small->is_string() || !large->is_string()) continue;
-            stillsSmallPictures_.push_back(small->get<std::string>());
-            stillsBigPictures_.push_back(large->get<std::string>());
-        }
+    if (auto total = MediaDetailParts::readStillsPage(stills, stillsSmallPictures_, stillsBigPictures_)) {
+        stillsTotalNum_ = *total;
+        if (stillsTotalNum_ > 0) isStillsBack_ = true;
     }
     reloadUnlessOverlay();
     // The next page while pictures are missing; a page that brought none ends
@@ -649,7 +382,7 @@ std::optional<double> MediaDetailViewController::tableViewHeightForRowAtIndexPat
     const bool old = isBelowSystem5();
     switch (indexPath.section) {
         case kHeader: {
-            const double bottom = mediaImage_ ? mediaImage_->frame().y() + mediaImage_->frame().height() : 0;
+            const double bottom = parts_.mediaImage ? parts_.mediaImage->frame().y() + parts_.mediaImage->frame().height() : 0;
             return old ? bottom - 5 : bottom;
         }
         case kStills: return old ? 99.5 : 105.5;
@@ -725,7 +458,7 @@ std::shared_ptr<TableViewCell> MediaDetailViewController::tableViewCellForRowAtI
 
 std::shared_ptr<TableViewCell> MediaDetailViewController::addDetailheaderToTableView(TableView& table) {
     auto cell = table.dequeueReusableCellWithIdentifier("detailheader");
-    if (!cell) cell = detailheaderCell_ ? detailheaderCell_ : std::make_shared<TableViewCell>();
+    if (!cell) cell = parts_.detailheaderCell ? parts_.detailheaderCell : std::make_shared<TableViewCell>();
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     auto clear = std::make_shared<View>();
     clear->setBackgroundColor(Color::clearColor());
@@ -815,11 +548,7 @@ void MediaDetailViewController::tableViewDidSelectRowAtIndexPath(TableView&, con
 void MediaDetailViewController::handleTapInSliderImageView() {
     if (commentTableView_) commentTableViewOffset_ = commentTableView_->contentOffset();
     isLookedStills_ = true;
-    auto wall = UIStillsWallViewController::initWithMediaName(
-        mediaDetail_ ? mediaDetail_->name().value_or("") : std::string());
-    wall->setDataSource(sharedAs<MediaDetailViewController>());
-    wall->setLeftTitle("返回");
-    if (auto navigation = navigationController()) navigation->pushViewControllerAnimated(wall, true);
+    MediaDetailParts::pushStillsWall(*this, mediaDetail_, sharedAs<MediaDetailViewController>());
 }
 
 // --- overlays

@@ -26,6 +26,7 @@
 #include "Service/DownloadProviderProtocol.h"
 #include "Service/MediaDetailProviderProtocol.h"
 #include "Service/MovieStillsProviderProtocol.h"
+#include "detail/MediaDetailParts.h"
 #include "detail/UISliderImageViewDataSource.h"
 #include "playback/BackToChannelViewDelegate.h"
 #include "detail/UISliderImageViewDelegate.h"
@@ -53,6 +54,7 @@ class DownloadMediaWrap;
 class MediaInfo;
 class KelvaroComment;
 class KelvaroMediaCommon;
+class KelvaroMediaMovie;
 class UISliderImageView;
 
 class MediaDetailViewController : public CommonViewController,
@@ -132,7 +134,7 @@ public:
     // The download manager the page hands its downloads to (one for the app).
     static void setDownloadManager(std::weak_ptr<DownloadManagerPort> manager);
     const std::shared_ptr<MediaInfo>& mInfo() const { return mInfo_; }
-    double headOffSet() const { return headOffSet_; }
+    double headOffSet() const { return parts_.headOffSet; }
     static constexpr const char* kAddFailedMessage = "添加失败";
     static constexpr const char* kWifiOnlyMessage = "正在使用3G网络，当前已设置为“只允许无线局域网下载”";
     static constexpr const char* kCellularCostMessage = "正在使用3G网络，可能产生较大流量费用";
@@ -190,22 +192,22 @@ public:
 
     // --- views
     const std::shared_ptr<platform::TableView>& commentTableView() const { return commentTableView_; }
-    const std::shared_ptr<platform::TableViewCell>& detailheaderCell() const { return detailheaderCell_; }
-    const std::shared_ptr<platform::TableViewCell>& downloadCountCell() const { return downloadCountCell_; }
-    const std::shared_ptr<platform::ImageView>& coverImage() const { return coverImage_; }
-    const std::shared_ptr<platform::ImageView>& imageBg() const { return imageBg_; }
-    const std::shared_ptr<platform::ImageView>& mediaImage() const { return mediaImage_; }
-    const std::shared_ptr<platform::ImageView>& stars() const { return stars_; }
-    const std::shared_ptr<platform::Label>& director() const { return director_; }
-    const std::shared_ptr<platform::Label>& actor() const { return actor_; }
-    const std::shared_ptr<platform::Label>& karmaInt() const { return karmaInt_; }
-    const std::shared_ptr<platform::Label>& karmaFloat() const { return karmaFloat_; }
-    const std::shared_ptr<platform::Label>& votenum() const { return votenum_; }
-    const std::shared_ptr<platform::Label>& rinfo() const { return rinfo_; }
-    const std::shared_ptr<platform::Label>& cates() const { return cates_; }
+    const std::shared_ptr<platform::TableViewCell>& detailheaderCell() const { return parts_.detailheaderCell; }
+    const std::shared_ptr<platform::TableViewCell>& downloadCountCell() const { return parts_.downloadCountCell; }
+    const std::shared_ptr<platform::ImageView>& coverImage() const { return parts_.coverImage; }
+    const std::shared_ptr<platform::ImageView>& imageBg() const { return parts_.imageBg; }
+    const std::shared_ptr<platform::ImageView>& mediaImage() const { return parts_.mediaImage; }
+    const std::shared_ptr<platform::ImageView>& stars() const { return parts_.stars; }
+    const std::shared_ptr<platform::Label>& director() const { return parts_.director; }
+    const std::shared_ptr<platform::Label>& actor() const { return parts_.actor; }
+    const std::shared_ptr<platform::Label>& karmaInt() const { return parts_.karmaInt; }
+    const std::shared_ptr<platform::Label>& karmaFloat() const { return parts_.karmaFloat; }
+    const std::shared_ptr<platform::Label>& votenum() const { return parts_.votenum; }
+    const std::shared_ptr<platform::Label>& rinfo() const { return parts_.rinfo; }
+    const std::shared_ptr<platform::Label>& cates() const { return parts_.cates; }
     const std::shared_ptr<platform::Label>& stillsNumberLabel() const { return stillsNumberLabel_; }
-    const std::shared_ptr<platform::Label>& downloadInfolabel() const { return downloadInfolabel_; }
-    const std::shared_ptr<platform::Button>& downloadCheckButton() const { return downloadCheckButton_; }
+    const std::shared_ptr<platform::Label>& downloadInfolabel() const { return parts_.downloadInfolabel; }
+    const std::shared_ptr<platform::Button>& downloadCheckButton() const { return parts_.downloadCheckButton; }
     const std::shared_ptr<platform::TextView>& spotTextView() const { return spotTextView_; }
     const std::shared_ptr<platform::TextView>& featureTextView() const { return featureTextView_; }
     const std::shared_ptr<platform::View>& naviVew() const { return naviVew_; }
@@ -214,8 +216,8 @@ public:
     }
     const std::shared_ptr<UISliderImageView>& sliderImageView() const { return sliderImageView_; }
     // The progress overlays of the cover and of the poster.
-    const std::shared_ptr<platform::ProgressHUD>& coverHUD() const { return coverHUD_; }
-    const std::shared_ptr<platform::ProgressHUD>& posterHUD() const { return posterHUD_; }
+    const std::shared_ptr<platform::ProgressHUD>& coverHUD() const { return parts_.coverHUD; }
+    const std::shared_ptr<platform::ProgressHUD>& posterHUD() const { return parts_.posterHUD; }
 
 private:
     enum class Overlay { Comments, Plot, Feature };
@@ -229,9 +231,6 @@ private:
     platform::Rect commentListStartFrame() const;
     // Reloads the table unless an overlay is open.
     void reloadUnlessOverlay();
-    void showRecordTexts(const KelvaroMediaCommon& media);
-    void loadPoster(const KelvaroMediaCommon& media);
-    void showDefaultPoster();
     void previewOrStillsFailed();
     void rebuildTempDataArray();
     bool isBelowSystem5() const;
@@ -248,6 +247,8 @@ private:
     // The layout file's cells and cover arrive inside the table; they are
     // taken out of it here.
     void takeLayoutPieces();
+    std::weak_ptr<BackToChannelViewDelegate> backDelegate();
+    void reportMediaBeacon(const KelvaroMediaMovie& movie, const char* type) const;
 
     std::shared_ptr<platform::Label> stillsNumberLabel_;
     std::shared_ptr<CommentListViewController> commentListViewController_;
@@ -257,29 +258,12 @@ private:
     std::shared_ptr<platform::View> naviVew_;
     bool isLookedStills_ = false;
     platform::Point commentTableViewOffset_{};
-    platform::Point pointBeforeSetDownloadHeader_{};
     std::vector<std::string> tempDataArray_{"", ""};
     bool isShowedStills_ = false;
     bool isStillsBack_ = false;
     int theNetworkPromptedTimes_ = 0;
     int requestedStillsPage_ = 0;
-    std::shared_ptr<platform::ImageView> imageBg_;
-    std::shared_ptr<platform::ImageView> splitImage_;
     std::shared_ptr<KelvaroMediaCommon> mediaDetail_;
-    std::shared_ptr<platform::ImageView> coverImage_;
-    std::shared_ptr<platform::Label> director_;
-    std::shared_ptr<platform::Label> actor_;
-    std::shared_ptr<platform::Label> karmaInt_;
-    std::shared_ptr<platform::Label> karmaFloat_;
-    std::shared_ptr<platform::Label> votenum_;
-    std::shared_ptr<platform::Label> rinfo_;
-    std::shared_ptr<platform::Label> cates_;
-    std::shared_ptr<platform::ImageView> mediaImage_;
-    std::shared_ptr<platform::ImageView> stars_;
-    std::shared_ptr<platform::TableViewCell> downloadCountCell_;
-    std::shared_ptr<platform::TableViewCell> detailheaderCell_;
-    std::shared_ptr<platform::View> detailheaderContent_;
-    std::shared_ptr<platform::View> downloadCountContent_;
     std::shared_ptr<platform::TableView> commentTableView_;
     std::vector<std::shared_ptr<KelvaroComment>> dataSource_;
     int sectionNum_ = 0;
@@ -288,16 +272,10 @@ private:
     std::vector<std::string> stillsBigPictures_;
     int commentsTotalNum_ = -1;
     int stillsTotalNum_ = -1;
-    std::shared_ptr<platform::Label> downloadInfolabel_;
-    std::shared_ptr<platform::Button> downloadCheckButton_;
-    double headOffSet_ = 0;
-    static std::string bannerText(const DownloadManagerPort& manager, const std::shared_ptr<DownloadMediaWrap>& task);
 
     std::shared_ptr<MediaInfo> mInfo_;
-    platform::Timer downloadCheckTimer_;
+    MediaDetailParts parts_;
 
-    std::shared_ptr<platform::ProgressHUD> coverHUD_;
-    std::shared_ptr<platform::ProgressHUD> posterHUD_;
     // The overlay open now, and the views its opening hid (shown again on
     // closing; views hidden before stay hidden).
     std::shared_ptr<platform::View> openOverlay_;

@@ -1,15 +1,17 @@
-// ImageCodec: PNG/JPEG through stb (the implementations come from Debian's
-// libstb), bilinear drawing into a rectangle, and the aspect-fill scale and crop.
+// ImageCodec: PNG through libpng's simplified interface, JPEG through
+// libjpeg-turbo, an area-averaging resize, bilinear drawing into a rectangle,
+// and the aspect-fill scale and crop.
 #include "platform/image/ImageCodec.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 
-#include <stb/stb_image.h>
-#include <stb/stb_image_resize.h>
-#include <stb/stb_image_write.h>
+#include <jpeglib.h>
+#include <png.h>
 
 #include "platform/image/Image.h"
 
@@ -24,8 +26,199 @@ bool sizeAllowed(long long w, long long h) {
     return w > 0 && h > 0 && w * h <= ImageCodec::kMaxPixels;
 }
 
-void appendTo(void* context, void* data, int size) {
-    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+// --- PNG ---------------------------------------------------------------------
+
+// Reads the header into `image` (to be freed with png_image_free); false when
+// the bytes are no PNG or the picture is too large.
+bool beginPNG(std::string_view bytes, png_image& image) {
+    image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
+    return sizeAllowed(image.width, image.height);
+}
+
+std::optional<Bitmap> decodePNG(std::string_view bytes) {
+    png_image image;
+    if (!beginPNG(bytes, image)) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    return Bitmap(static_cast<int>(image.width), static_cast<int>(image.height), std::move(rgba));
+}
+
+// --- JPEG --------------------------------------------------------------------
+
+// libjpeg reports a fatal error by calling error_exit, which must not return:
+// it jumps back to the setjmp of the call in progress. Only C frames lie
+// between, and the functions that set the jump keep no C++ objects of their own.
+struct JpegError {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+void jpegFail(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
+void jpegQuiet(j_common_ptr, int) {}
+void jpegQuietOutput(j_common_ptr) {}
+
+JpegError* quietErrors(JpegError& error) {
+    jpeg_std_error(&error.manager);
+    error.manager.error_exit = jpegFail;
+    error.manager.emit_message = jpegQuiet;
+    error.manager.output_message = jpegQuietOutput;
+    return &error;
+}
+
+// A progressive JPEG may carry thousands of tiny scans, each a pass over the
+// whole picture; real pictures have about ten.
+constexpr int kMaxJpegScans = 500;
+
+void limitScans(j_common_ptr cinfo) {
+    auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (d->is_decompressor && d->input_scan_number > kMaxJpegScans) jpegFail(cinfo);
+}
+
+struct JpegPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+// Decodes into `out` (width and height only when `headerOnly`); false when the
+// bytes do not decode or the picture is too large.
+bool readJPEG(std::string_view bytes, bool headerOnly, JpegPixels* out) {
+    jpeg_decompress_struct cinfo;
+    JpegError error;
+    jpeg_progress_mgr progress;
+    cinfo.err = &quietErrors(error)->manager;
+    if (setjmp(error.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    progress.progress_monitor = limitScans;
+    cinfo.progress = &progress;
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK || !sizeAllowed(cinfo.image_width, cinfo.image_height)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    out->width = static_cast<int>(cinfo.image_width);
+    out->height = static_cast<int>(cinfo.image_height);
+    if (headerOnly) {
+        jpeg_destroy_decompress(&cinfo);
+        return true;
+    }
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+    jpeg_start_decompress(&cinfo);
+    out->rgba.resize(static_cast<size_t>(out->width) * out->height * 4);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = out->rgba.data() + static_cast<size_t>(cinfo.output_scanline) * out->width * 4;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    if (cmyk) {
+        // Adobe writes CMYK inverted (255 is no ink), as nearly every CMYK JPEG is.
+        for (size_t i = 0; i < out->rgba.size(); i += 4) {
+            uint8_t* p = &out->rgba[i];
+            const unsigned k = p[3];
+            p[0] = static_cast<uint8_t>(p[0] * k / 255);
+            p[1] = static_cast<uint8_t>(p[1] * k / 255);
+            p[2] = static_cast<uint8_t>(p[2] * k / 255);
+            p[3] = 255;
+        }
+    }
+    return true;
+}
+
+// Writes RGBA pixels as a JPEG of quality 1..100 into `out`.
+bool writeJPEG(const Bitmap& bitmap, int quality, std::string* out) {
+    jpeg_compress_struct cinfo;
+    JpegError error;
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    cinfo.err = &quietErrors(error)->manager;
+    if (setjmp(error.jump)) {
+        jpeg_destroy_compress(&cinfo);
+        std::free(buffer);
+        return false;
+    }
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(bitmap.width());
+    cinfo.image_height = static_cast<JDIMENSION>(bitmap.height());
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_EXT_RGBA;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        auto* row = const_cast<JSAMPROW>(bitmap.rgba().data() + static_cast<size_t>(cinfo.next_scanline) * bitmap.width() * 4);
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    out->assign(reinterpret_cast<const char*>(buffer), size);
+    std::free(buffer);
+    return true;
+}
+
+// --- Resampling ----------------------------------------------------------------
+
+// The source pixels one output pixel along an axis is made of, with weights
+// summing to 1: the covered span when shrinking, the two nearest when enlarging.
+struct Tap {
+    int first = 0;
+    std::vector<float> weights;
+};
+
+std::vector<Tap> axisTaps(int from, int to) {
+    std::vector<Tap> taps(static_cast<size_t>(to));
+    const double scale = static_cast<double>(from) / to;
+    for (int i = 0; i < to; ++i) {
+        Tap& t = taps[static_cast<size_t>(i)];
+        if (scale >= 1.0) {
+            const double a = i * scale, b = (i + 1) * scale;
+            t.first = static_cast<int>(a);
+            const int last = std::min(from - 1, static_cast<int>(std::ceil(b)) - 1);
+            for (int s = t.first; s <= last; ++s)
+                t.weights.push_back(static_cast<float>((std::min<double>(b, s + 1) - std::max<double>(a, s)) / scale));
+        } else {
+            const double u = std::clamp((i + 0.5) * scale - 0.5, 0.0, from - 1.0);
+            t.first = static_cast<int>(u);
+            const float f = static_cast<float>(u - t.first);
+            t.weights = {1.0f - f};
+            if (t.first + 1 < from) t.weights.push_back(f);
+        }
+    }
+    return taps;
+}
+
+// One pass along rows (horizontal) or columns of premultiplied float RGBA.
+std::vector<float> resamplePass(const std::vector<float>& in, int w, int h, int outLength, bool horizontal) {
+    const int length = horizontal ? w : h, lines = horizontal ? h : w;
+    const auto taps = axisTaps(length, outLength);
+    const size_t ow = horizontal ? static_cast<size_t>(outLength) : static_cast<size_t>(w);
+    std::vector<float> out(ow * static_cast<size_t>(horizontal ? h : outLength) * 4, 0.0f);
+    for (int line = 0; line < lines; ++line) {
+        for (int i = 0; i < outLength; ++i) {
+            const Tap& t = taps[static_cast<size_t>(i)];
+            const size_t o = horizontal ? (static_cast<size_t>(line) * ow + i) * 4 : (static_cast<size_t>(i) * ow + line) * 4;
+            for (size_t k = 0; k < t.weights.size(); ++k) {
+                const int s = t.first + static_cast<int>(k);
+                const size_t p = horizontal ? (static_cast<size_t>(line) * w + s) * 4 : (static_cast<size_t>(s) * w + line) * 4;
+                for (int c = 0; c < 4; ++c) out[o + c] += in[p + c] * t.weights[k];
+            }
+        }
+    }
+    return out;
 }
 
 // Where canvas pixel `i` samples along one axis: the two source pixels and the
@@ -49,55 +242,79 @@ bool encodable(const Bitmap& b) {
 }  // namespace
 
 std::optional<ImageCodec::Dimensions> ImageCodec::probe(std::string_view bytes) {
-    if (!(isPNG(bytes) || isJPEG(bytes)) || bytes.size() > static_cast<size_t>(INT_MAX)) return std::nullopt;
-    int w = 0, h = 0, comp = 0;
-    if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &w,
-                               &h, &comp))
-        return std::nullopt;
-    if (!sizeAllowed(w, h)) return std::nullopt;
-    return Dimensions{w, h};
+    if (isPNG(bytes)) {
+        png_image image;
+        const bool ok = beginPNG(bytes, image);
+        png_image_free(&image);
+        if (!ok) return std::nullopt;
+        return Dimensions{static_cast<int>(image.width), static_cast<int>(image.height)};
+    }
+    JpegPixels header;
+    if (isJPEG(bytes) && readJPEG(bytes, true, &header)) return Dimensions{header.width, header.height};
+    return std::nullopt;
 }
 
 std::optional<Bitmap> ImageCodec::decode(std::string_view bytes) {
-    if (!probe(bytes)) return std::nullopt;
-    int w = 0, h = 0, comp = 0;
-    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                          static_cast<int>(bytes.size()), &w, &h, &comp, 4);
-    if (!data) return std::nullopt;
-    std::vector<uint8_t> rgba(data, data + static_cast<size_t>(w) * h * 4);
-    stbi_image_free(data);
-    Bitmap bitmap(w, h, std::move(rgba));
+    if (isPNG(bytes)) return decodePNG(bytes);
+    JpegPixels pixels;
+    if (!isJPEG(bytes) || !readJPEG(bytes, false, &pixels)) return std::nullopt;
+    Bitmap bitmap(pixels.width, pixels.height, std::move(pixels.rgba));
     if (bitmap.isEmpty()) return std::nullopt;
     return bitmap;
 }
 
 std::optional<std::string> ImageCodec::encodePNG(const Bitmap& bitmap) {
     if (!encodable(bitmap)) return std::nullopt;
-    std::string out;
-    if (!stbi_write_png_to_func(appendTo, &out, bitmap.width(), bitmap.height(), 4, bitmap.rgba().data(),
-                                bitmap.width() * 4))
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(bitmap.width());
+    image.height = static_cast<png_uint_32>(bitmap.height());
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, bitmap.rgba().data(), 0, nullptr)) return std::nullopt;
+    std::string out(size, '\0');
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, bitmap.rgba().data(), 0, nullptr))
         return std::nullopt;
+    out.resize(size);
     return out;
 }
 
 std::optional<std::string> ImageCodec::encodeJPEG(const Bitmap& bitmap, double quality) {
     if (!encodable(bitmap) || std::isnan(quality)) return std::nullopt;
-    // stb's scale: 1 (worst) to 100 (best).
-    int q = static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100.0));
-    q = std::max(q, 1);
+    // libjpeg's scale: 1 (worst) to 100 (best).
+    const int q = std::max(1, static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100.0)));
     std::string out;
-    if (!stbi_write_jpg_to_func(appendTo, &out, bitmap.width(), bitmap.height(), 4, bitmap.rgba().data(), q))
-        return std::nullopt;
+    if (!writeJPEG(bitmap, q, &out)) return std::nullopt;
     return out;
 }
 
 std::optional<Bitmap> ImageCodec::resize(const Bitmap& source, int width, int height) {
     if (source.isEmpty() || !sizeAllowed(width, height)) return std::nullopt;
+    const int sw = source.width(), sh = source.height();
+    // Premultiplied, so that transparent pixels lend no colour to their neighbours.
+    std::vector<float> pixels(source.rgba().size());
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        const float a = source.rgba()[i + 3];
+        for (int c = 0; c < 3; ++c) pixels[i + c] = source.rgba()[i + c] * a / 255.0f;
+        pixels[i + 3] = a;
+    }
+    // The order whose intermediate picture is smaller.
+    const bool rowsFirst = static_cast<long long>(width) * sh <= static_cast<long long>(sw) * height;
+    if (rowsFirst) {
+        pixels = resamplePass(pixels, sw, sh, width, true);
+        pixels = resamplePass(pixels, width, sh, height, false);
+    } else {
+        pixels = resamplePass(pixels, sw, sh, height, false);
+        pixels = resamplePass(pixels, sw, height, width, true);
+    }
     Bitmap out(width, height);
-    if (!stbir_resize_uint8_generic(source.rgba().data(), source.width(), source.height(), source.width() * 4,
-                                    out.rgba().data(), width, height, width * 4, 4, 3, 0, STBIR_EDGE_CLAMP,
-                                    STBIR_FILTER_DEFAULT, STBIR_COLORSPACE_LINEAR, nullptr))
-        return std::nullopt;
+    uint8_t* d = out.rgba().data();
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        const float a = pixels[i + 3];
+        d[i + 3] = static_cast<uint8_t>(std::clamp(std::lround(a), 0L, 255L));
+        for (int c = 0; c < 3; ++c)
+            d[i + c] = a <= 0 ? 0 : static_cast<uint8_t>(std::clamp(std::lround(pixels[i + c] * 255.0f / a), 0L, 255L));
+    }
     return out;
 }
 

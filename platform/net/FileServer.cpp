@@ -1,18 +1,20 @@
-// FileServer: a cpp-httplib server answering GET and HEAD for files under one
-// document root, with single byte ranges.
+// FileServer: a libmicrohttpd daemon answering GET and HEAD for files under one
+// document root, with single byte ranges, bodies sent from the open file.
 #include "platform/net/FileServer.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <netinet/in.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
-#include <httplib.h>
-
-#include <sys/socket.h>
-#include <sys/stat.h>
+#include <microhttpd.h>
 
 #include <algorithm>
-#include <cctype>
-#include <chrono>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "platform/device/Log.h"
@@ -23,73 +25,153 @@ namespace platform {
 
 namespace {
 
-// The file that `urlPath` (already percent-decoded) names inside `root`
-// (canonical), or nothing when it names no regular file there.
-std::optional<std::filesystem::path> resolve(const std::filesystem::path& root, const std::string& urlPath) {
-    if (urlPath.empty() || urlPath.front() != '/' || urlPath.find('\0') != std::string::npos ||
-        urlPath.find('\\') != std::string::npos)
+// Memory for one connection's request line and headers (and the answer's
+// headers); a larger header block is refused with 431.
+constexpr size_t kConnectionMemory = 64 * 1024;
+constexpr unsigned kThreads = 4;
+constexpr unsigned kMaxConnections = 1000;
+
+// The path inside the root that `urlPath` (already percent-decoded) names, or
+// nothing when it is not a plain path of names ("." and ".." refused).
+std::optional<std::filesystem::path> relativePath(std::string_view urlPath) {
+    if (urlPath.empty() || urlPath.front() != '/' || urlPath.find('\0') != std::string_view::npos ||
+        urlPath.find('\\') != std::string_view::npos)
         return std::nullopt;
     std::filesystem::path relative;
     size_t pos = 1;
     while (pos <= urlPath.size()) {
         size_t slash = urlPath.find('/', pos);
-        std::string part = urlPath.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
-        pos = slash == std::string::npos ? urlPath.size() + 1 : slash + 1;
+        std::string_view part = urlPath.substr(pos, slash == std::string_view::npos ? std::string_view::npos : slash - pos);
+        pos = slash == std::string_view::npos ? urlPath.size() + 1 : slash + 1;
         if (part.empty()) continue;
         if (part == "." || part == "..") return std::nullopt;
         relative /= part;
     }
     if (relative.empty()) return std::nullopt;
-    std::error_code ec;
-    auto real = std::filesystem::canonical(root / relative, ec);
-    if (ec) return std::nullopt;
-    // A symlink may not lead out of the root.
-    auto [r, f] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
-    if (r != root.end()) return std::nullopt;
-    if (!std::filesystem::is_regular_file(real, ec)) return std::nullopt;
-    return real;
+    return relative;
 }
 
-void serveFile(const std::filesystem::path& root, const httplib::Request& req, httplib::Response& res) {
-    auto file = resolve(root, req.path);
-    int fd = file ? ::open(file->c_str(), O_RDONLY | O_CLOEXEC) : -1;
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0) {
+// Opens `relative` for reading without leaving the root: the kernel resolves it
+// beneath the root's descriptor, so no symlink (nor a rename racing the open)
+// leads out. Kernels before 5.6 lack openat2; there the canonical path must lie
+// inside the canonical root. -1 when the file cannot be opened there.
+int openBeneath(int rootFd, const std::filesystem::path& root, const std::filesystem::path& relative) {
+    open_how how{};
+    how.flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    long fd = ::syscall(SYS_openat2, rootFd, relative.c_str(), &how, sizeof how);
+    if (fd >= 0 || errno != ENOSYS) return static_cast<int>(fd);
+    std::error_code ec;
+    auto real = std::filesystem::canonical(root / relative, ec);
+    if (ec) return -1;
+    auto [r, f] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+    if (r != root.end()) return -1;
+    return ::open(real.c_str(), static_cast<int>(how.flags));
+}
+
+// Percent-decodes a request path in place. An escaped NUL would cut the path
+// short where the handler reads it, so it becomes a backslash, which no served
+// path may hold.
+size_t unescapePath(void*, MHD_Connection*, char* s) {
+    size_t n = MHD_http_unescape(s);
+    std::replace(s, s + n, '\0', '\\');
+    return n;
+}
+
+MHD_Result answerText(MHD_Connection* connection, unsigned status, const char* text) {
+    MHD_Response* response =
+        MHD_create_response_from_buffer(std::strlen(text), const_cast<char*>(text), MHD_RESPMEM_PERSISTENT);
+    if (!response) return MHD_NO;
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "text/plain");
+    if (status == MHD_HTTP_METHOD_NOT_ALLOWED) MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, "GET, HEAD");
+    MHD_Result result = MHD_queue_response(connection, status, response);
+    MHD_destroy_response(response);
+    return result;
+}
+
+// Whether the request announces a body (this server takes none).
+bool hasBody(MHD_Connection* connection) {
+    if (MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING)) return true;
+    const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+    return length && std::strspn(length, "0") != std::strlen(length);
+}
+
+}  // namespace
+
+// The document root the server's threads read: its canonical path and an open
+// descriptor of it.
+struct FileServerRoot {
+    std::filesystem::path path;
+    int fd = -1;
+    ~FileServerRoot() {
         if (fd >= 0) ::close(fd);
-        res.status = 404;
-        res.set_content("Not Found", "text/plain");
-        return;
+    }
+};
+
+namespace {
+
+MHD_Result serveFile(const FileServerRoot& root, MHD_Connection* connection, const char* url) {
+    auto file = relativePath(url);
+    int fd = file ? openBeneath(root.fd, root.path, *file) : -1;
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) ::close(fd);
+        return answerText(connection, MHD_HTTP_NOT_FOUND, "Not Found");
     }
     const auto length = static_cast<uint64_t>(st.st_size);
-    ByteRange range = ByteRange::fromHeader(req.get_header_value("Range"), length);
-    // cpp-httplib cuts the body by req.ranges itself; give it the range as we
-    // read it (end cut to the file, several ranges ignored).
-    auto& ranges = const_cast<httplib::Request&>(req).ranges;
-    ranges.clear();
+    const char* header = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_RANGE);
+    ByteRange range = ByteRange::fromHeader(header ? header : "", length);
     if (range.kind() == ByteRange::Kind::Unsatisfiable) {
         ::close(fd);
-        res.status = 416;
-        res.set_header("Content-Range", range.contentRange(length));
-        return;
+        MHD_Response* response = MHD_create_response_from_buffer(0, nullptr, MHD_RESPMEM_PERSISTENT);
+        if (!response) return MHD_NO;
+        MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_RANGE, range.contentRange(length).c_str());
+        MHD_Result result = MHD_queue_response(connection, MHD_HTTP_RANGE_NOT_SATISFIABLE, response);
+        MHD_destroy_response(response);
+        return result;
     }
-    if (range.kind() == ByteRange::Kind::Partial)
-        ranges.emplace_back(static_cast<ssize_t>(range.first()), static_cast<ssize_t>(range.last()));
-    res.set_header("Accept-Ranges", "bytes");
-    auto shared = std::make_shared<int>(fd);
-    res.set_content_provider(
-        static_cast<size_t>(length), FileServer::mimeTypeFor(*file),
-        [shared](size_t offset, size_t size, httplib::DataSink& sink) {
-            char buffer[64 * 1024];
-            while (size > 0) {
-                ssize_t n = ::pread(*shared, buffer, std::min(size, sizeof buffer), static_cast<off_t>(offset));
-                if (n <= 0) return false;
-                if (!sink.write(buffer, static_cast<size_t>(n))) return false;
-                offset += static_cast<size_t>(n);
-                size -= static_cast<size_t>(n);
-            }
-            return true;
-        },
-        [shared](bool) { ::close(*shared); });
+    const bool partial = range.kind() == ByteRange::Kind::Partial;
+    // The response owns the descriptor from here on and closes it.
+    MHD_Response* response = partial ? MHD_create_response_from_fd_at_offset64(range.size(), fd, range.first())
+                                     : MHD_create_response_from_fd_at_offset64(length, fd, 0);
+    if (!response) {
+        ::close(fd);
+        return MHD_NO;
+    }
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, FileServer::mimeTypeFor(file->filename()).c_str());
+    MHD_add_response_header(response, MHD_HTTP_HEADER_ACCEPT_RANGES, "bytes");
+    if (partial) MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_RANGE, range.contentRange(length).c_str());
+    MHD_Result result = MHD_queue_response(connection, partial ? MHD_HTTP_PARTIAL_CONTENT : MHD_HTTP_OK, response);
+    MHD_destroy_response(response);
+    return result;
+}
+
+MHD_Result answer(void* cls, MHD_Connection* connection, const char* url, const char* method, const char*,
+                  const char*, size_t* uploadSize, void** state) {
+    const auto& root = *static_cast<const FileServerRoot*>(cls);
+    // A request that announces a body is answered at once, before any of the
+    // body is read: the rest is never read, and the connection closes after
+    // the answer.
+    if (hasBody(connection) || *uploadSize != 0)
+        return answerText(connection, MHD_HTTP_CONTENT_TOO_LARGE, "Request bodies are not accepted");
+    // Otherwise at the second call: an answer queued at the first one makes
+    // the library close the connection afterwards, which would end keep-alive.
+    static int seen;
+    if (*state == nullptr) {
+        *state = &seen;
+        return MHD_YES;
+    }
+    if (std::strcmp(method, MHD_HTTP_METHOD_GET) != 0 && std::strcmp(method, MHD_HTTP_METHOD_HEAD) != 0)
+        return answerText(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "Method Not Allowed");
+    return serveFile(root, connection, url);
+}
+
+std::optional<sockaddr_in> listenAddress(const std::string& address, int port) {
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(static_cast<uint16_t>(port));
+    if (port < 0 || port > 65535 || ::inet_pton(AF_INET, address.c_str(), &sa.sin_addr) != 1) return std::nullopt;
+    return sa;
 }
 
 }  // namespace
@@ -98,6 +180,10 @@ FileServer::FileServer(std::filesystem::path documentRoot, int port, std::string
     : root_(std::move(documentRoot)), port_(port), address_(std::move(address)) {}
 
 FileServer::~FileServer() { stop(); }
+
+void FileServer::setConnectionTimeout(std::chrono::seconds timeout) {
+    timeout_ = std::max(timeout, std::chrono::seconds(1));
+}
 
 std::string FileServer::mimeTypeFor(const std::filesystem::path& name) {
     std::string ext = Text::lowercaseASCII(name.extension().string());
@@ -113,46 +199,48 @@ std::string FileServer::mimeTypeFor(const std::filesystem::path& name) {
 }
 
 bool FileServer::start() {
-    if (server_) return true;
+    if (daemon_) return true;
+    auto served = std::make_unique<FileServerRoot>();
     std::error_code ec;
-    auto root = std::filesystem::canonical(root_, ec);
-    if (ec || !std::filesystem::is_directory(root, ec)) {
+    served->path = std::filesystem::canonical(root_, ec);
+    if (!ec) served->fd = ::open(served->path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (served->fd < 0) {
         Log::logger()->warn("file server: document root {} is no folder", root_.string());
         return false;
     }
-    auto server = std::make_unique<httplib::Server>();
-    server->set_keep_alive_max_count(100000);
-    // An idle kept-alive connection holds up stop() this long.
-    server->set_keep_alive_timeout(1);
-    server->set_tcp_nodelay(true);
-    // Address reuse only: cpp-httplib's default also sets SO_REUSEPORT, which
-    // would let a second server share a port that is taken.
-    server->set_socket_options([](socket_t sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    server->Get(".*", [root](const httplib::Request& req, httplib::Response& res) { serveFile(root, req, res); });
-    int bound = port_ == 0 ? server->bind_to_any_port(address_) : (server->bind_to_port(address_, port_) ? port_ : -1);
-    if (bound <= 0) {
+    auto sa = listenAddress(address_, port_);
+    if (!sa) {
+        Log::logger()->warn("file server: {}:{} is no IPv4 address and port", address_, port_);
+        return false;
+    }
+    const unsigned timeout = static_cast<unsigned>(std::min<long long>(timeout_.count(), 86400));
+    daemon_ = MHD_start_daemon(
+        MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_TURBO, 0, nullptr, nullptr, answer, served.get(),
+        MHD_OPTION_SOCK_ADDR, reinterpret_cast<const sockaddr*>(&*sa),
+        MHD_OPTION_THREAD_POOL_SIZE, kThreads,
+        MHD_OPTION_CONNECTION_LIMIT, kMaxConnections,
+        MHD_OPTION_CONNECTION_TIMEOUT, timeout,
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
+        MHD_OPTION_UNESCAPE_CALLBACK, unescapePath, nullptr,
+        MHD_OPTION_END);
+    if (!daemon_) {
         Log::logger()->warn("file server: cannot listen on {}:{}", address_, port_);
         return false;
     }
-    boundPort_ = bound;
-    server_ = std::move(server);
-    thread_ = std::thread([server = server_.get()] { server->listen_after_bind(); });
-    // stop() only reaches a server whose accept loop runs.
-    while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    Log::logger()->info("file server: serving {} on {}:{}", root.string(), address_, boundPort_);
+    const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT);
+    boundPort_ = info ? info->port : port_;
+    served_ = std::move(served);
+    Log::logger()->info("file server: serving {} on {}:{}", served_->path.string(), address_, boundPort_);
     return true;
 }
 
 void FileServer::stop() {
-    if (!server_) return;
-    server_->stop();
-    if (thread_.joinable()) thread_.join();
-    server_.reset();
+    if (!daemon_) return;
+    MHD_stop_daemon(daemon_);
+    daemon_ = nullptr;
+    served_.reset();
 }
 
-bool FileServer::isRunning() const { return server_ != nullptr; }
+bool FileServer::isRunning() const { return daemon_ != nullptr; }
 
 }  // namespace platform

@@ -1,21 +1,26 @@
-// The in-app HTTP file server (cpp-httplib) through which downloaded videos are
+// The in-app HTTP file server (libmicrohttpd) through which downloaded videos are
 // played: it serves one document root on a listening address and port (the app
 // uses 127.0.0.1:12345; port 0 picks a free one). GET and HEAD, single byte
-// ranges (206, or 416 when unsatisfiable), keep-alive, HLS MIME types; nothing
+// ranges (206, or 416 with "bytes */N" when unsatisfiable; a malformed range or
+// several ranges answer the whole file), keep-alive, HLS MIME types; nothing
 // outside the document root is served (no "..", no symlink leading out).
-// Requests are answered on the server's own threads.
+// Requests are answered by a small pool of event-loop threads (epoll), so slow
+// clients take no thread each; bodies go out by sendfile from the file itself.
+// A connection idle longer than the time-out is closed, a request's headers
+// may not exceed a fixed amount of memory, and requests carrying a body are
+// refused (413).
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 
-namespace httplib {
-class Server;
-}
+struct MHD_Daemon;
 
 namespace platform {
+
+struct FileServerRoot;
 
 class FileServer {
 public:
@@ -25,10 +30,16 @@ public:
     FileServer(const FileServer&) = delete;
     FileServer& operator=(const FileServer&) = delete;
 
+    // How long a connection may stay idle (no byte received or sent) before it
+    // is closed, whole seconds of at least 1; 15 s unless set. Takes effect at
+    // the next start().
+    void setConnectionTimeout(std::chrono::seconds timeout);
+
     // Binds and starts serving; false when the address cannot be bound (port
     // taken) or the document root is no folder. True at once when running.
     bool start();
-    // Stops listening and joins the server's threads. Safe to call twice.
+    // Stops listening, closes every connection and joins the server's threads.
+    // Safe to call twice.
     void stop();
     bool isRunning() const;
     // The bound port (the chosen one after start with port 0).
@@ -39,11 +50,12 @@ public:
 
 private:
     std::filesystem::path root_;
+    std::unique_ptr<FileServerRoot> served_;  // the open document root while running
     int port_;
     std::string address_;
     int boundPort_ = 0;
-    std::unique_ptr<httplib::Server> server_;
-    std::thread thread_;
+    std::chrono::seconds timeout_{15};
+    MHD_Daemon* daemon_ = nullptr;
 };
 
 }  // namespace platform

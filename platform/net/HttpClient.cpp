@@ -359,7 +359,7 @@ void HttpClient::Engine::run() {
             if (code == CURLE_OK && !t->bodyStarted && !t->failure) beginBody(*t);
             stopAttempt(*t);
             if (!endAttempt(*t, code)) continue;
-            auto it = std::find_if(transfers_.begin(), transfers_.end(), [&](auto& p) { return p.get() == t; });
+            auto it = std::find_if(transfers_.begin(), transfers_.end(), [t = t](auto& p) { return p.get() == t; });
             std::unique_ptr<Transfer> owned = std::move(*it);
             transfers_.erase(it);
             deliver(std::move(owned));

@@ -197,7 +197,9 @@ TEST_F(AppDelegateTest, LaunchRunsItsStepsInOrder) {
     // The registration answers after the launch; the focus list and the
     // version check reach the origin and the focus records the home page.
     log.clear();
-    ASSERT_TRUE(waitFor([&] { return !home->focusList().empty() && !origin.requestsFor("/update/check_ios.php").empty(); }));
+    ASSERT_TRUE(waitFor([&] {
+        return !log.empty() && !home->focusList().empty() && !origin.requestsFor("/update/check_ios.php").empty();
+    }));
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].rfind("register <", 0), 0u) << log[0];
     auto focus = origin.requestsFor("/");

@@ -10,6 +10,7 @@
 #include "Service/KelvaroMediaMovie.h"
 #include "Service/MediaInfo.h"
 #include "core/DownloadManagerPort.h"
+#include "detail/MediaDetailNewViewController.h"
 #include "detail/MediaDetailViewController.h"
 #include "detail/SeriesPickerViewController.h"
 #include "playback/KelvaroPlayerViewController.h"
@@ -81,20 +82,21 @@ protected:
         MediaDetailViewController::setDownloadManager({});
         DetailWorld::TearDown();
     }
-    std::shared_ptr<MediaDetailViewController> shown(const std::string& mtype, const std::string& durl = "") {
+    template <class Page = MediaDetailViewController>
+    std::shared_ptr<Page> shown(const std::string& mtype, const std::string& durl = "") {
         Value pinfos = Value::object({{"mid", "10001"}, {"movieid", "77"}, {"hashid", "h1"}, {"plk", ""}, {"purl", origin.url("/v/x.m3u8")},
                                       {"durl", durl}});
         const Value dic = Value::object(
             {{"mtype", mtype}, {"mediaid", "10001"}, {"name", "长风往事"}, {"picture", "http://p/1.jpg"}, {"pinfos", pinfos}});
         std::shared_ptr<KelvaroMediaCommon> media = mtype == "movie" ? KelvaroMediaMovie::initWithJsonDic(dic)
                                                                      : KelvaroMediaCommon::initWithJsonDic(dic);
-        auto page = std::make_shared<MediaDetailViewController>();
+        auto page = std::make_shared<Page>();
         navigation->pushViewControllerAnimated(page, false);
         page->updateDataAndUI(media);
         return page;
     }
     // The bar's download button (the first of the two).
-    std::shared_ptr<Button> downloadButton(MediaDetailViewController& page) const {
+    std::shared_ptr<Button> downloadButton(ViewController& page) const {
         auto item = page.navigationItem()->rightBarButtonItem();
         if (!item || !item->customView() || item->customView()->subviews().empty()) return nullptr;
         return std::dynamic_pointer_cast<Button>(item->customView()->subviews()[0]);
@@ -244,6 +246,86 @@ TEST_F(DetailWatchAndDownloadTest, TheBannerTellsTheTasksPlaceAndGoesWithTheTask
     EXPECT_DOUBLE_EQ(page->headOffSet(), 0);
     EXPECT_EQ(downloadButton(*page)->currentTitle(), "下载");
     EXPECT_TRUE(downloadButton(*page)->isEnabled());
+}
+
+TEST_F(DetailWatchAndDownloadTest, TheSectionBuiltPageWatchesAndDownloadsAsTheLivePageButSendsNoBeaconAndNoAlert) {
+    for (const char* mtype : {"movie", "tv", "variety"}) {
+        SCOPED_TRACE(mtype);
+        auto page = shown<MediaDetailNewViewController>(mtype);
+        page->playSeries(nullptr);
+        if (auto player = std::dynamic_pointer_cast<KelvaroPlayerViewController>(page->presentedViewController())) {
+            EXPECT_STREQ(mtype, "movie");
+            EXPECT_EQ(player->currentHashID(), "h1");
+            EXPECT_EQ(player->thePlayingContentType(), PlayingContentTypeSingle);
+            EXPECT_EQ(player->backToChannelViewDelegate().get(), static_cast<BackToChannelViewDelegate*>(page.get()));
+            player->showStatusBarAndDismiss();
+        } else {
+            auto picker = std::dynamic_pointer_cast<SeriesPickerViewController>(navigation->topViewController());
+            ASSERT_TRUE(picker);
+            EXPECT_FALSE(picker->isDownload());
+            EXPECT_EQ(picker->mediaCommon(), page->mediaDetail());
+            navigation->popViewControllerAnimated(false);
+            page->downloadVideo(nullptr);
+            picker = std::dynamic_pointer_cast<SeriesPickerViewController>(navigation->topViewController());
+            ASSERT_TRUE(picker);
+            EXPECT_TRUE(picker->isDownload());
+        }
+        navigation->popToRootViewControllerAnimated(false);
+    }
+
+    // On the mobile network, where the live page follows an add with an alert.
+    NetworkMonitor::setSimulatedStatus(NetworkStatusCellular);
+    serveDownloadItem();
+    downloads->position = 1;
+    auto page = shown<MediaDetailNewViewController>("movie", origin.url("/durl/?hashid=h1"));
+    page->showRightNavgationButtons();
+    ASSERT_TRUE(downloadButton(*page));
+    EXPECT_EQ(downloadButton(*page)->currentTitle(), "下载");
+    page->downloadVideo(nullptr);
+    ASSERT_TRUE(waitFor([&] { return !downloads->added.empty(); }));
+    EXPECT_TRUE(alerts().empty());
+    EXPECT_EQ(downloads->newTaskCount(), 1);
+    EXPECT_EQ(downloadButton(*page)->currentTitle(), "已下载");
+    EXPECT_FALSE(downloadButton(*page)->isEnabled());
+    EXPECT_EQ(page->parts().downloadInfolabel->text(), "第2个下载任务添加成功!");
+    EXPECT_EQ(page->detailTableView()->tableHeaderView(), page->parts().downloadCountCell);
+    EXPECT_EQ(page->detailTableView()->contentOffset(), (Point{0, 0}));
+    clock->advance(2.0);
+    EXPECT_EQ(page->detailTableView()->contentOffset(), (Point{0, 50}));
+    navigation->popToRootViewControllerAnimated(false);
+
+    // The live page hands the manager the same request.
+    auto liveDownloads = std::make_shared<Downloads>();
+    MediaDetailViewController::setDownloadManager(liveDownloads);
+    auto live = shown("movie", origin.url("/durl/?hashid=h1"));
+    live->downloadVideo(nullptr);
+    ASSERT_TRUE(waitFor([&] { return !liveDownloads->added.empty(); }));
+    auto fields = [](const MediaInfo& i) {
+        return std::vector<std::string>{i.hashid().value_or("-"),    i.movieid().value_or("-"),  i.medianame().value_or("-"),
+                                        i.mediaType().value_or("-"), i.imageUrl().value_or("-"), std::to_string(i.mediaSize()),
+                                        i.pUrl().value_or("-"),      i.downloadUrl().value_or("-")};
+    };
+    EXPECT_EQ(fields(*downloads->added[0]), fields(*liveDownloads->added[0]));
+    EXPECT_EQ(page->mInfo(), downloads->added[0]);
+    // Only the live page's download beacon arrives.
+    EXPECT_TRUE(waitFor([&] { return categoryBeacons() == std::vector<std::string>{"2"}; }));
+    clock->advance(1.0);
+    EXPECT_EQ(categoryBeacons(), std::vector<std::string>{"2"});
+}
+
+TEST_F(DetailWatchAndDownloadTest, OnTheSectionBuiltPageAMovieAlreadyATaskShowsItsBannerAndADisabledButton) {
+    downloads->position = 1;
+    downloads->AddDownloadTask(std::make_shared<MediaInfo>());
+    downloads->hashOfTask = "h1";
+    auto page = shown<MediaDetailNewViewController>("movie");
+    // The banner comes once the poster settled (here: failed to load).
+    ASSERT_TRUE(waitFor([&] { return page->headOffSet() == 50; }));
+    EXPECT_EQ(page->parts().downloadInfolabel->text(), "第2个下载任务添加成功!");
+    EXPECT_EQ(page->detailTableView()->contentOffset(), (Point{0, 50})) << "just out of sight";
+    page->showRightNavgationButtons();
+    ASSERT_TRUE(downloadButton(*page));
+    EXPECT_EQ(downloadButton(*page)->currentTitle(), "已下载");
+    EXPECT_FALSE(downloadButton(*page)->isEnabled());
 }
 
 }  // namespace

@@ -322,8 +322,13 @@ TEST_F(MediaDetailTest, AnOverlayClosesOnTheSecondTapAndAQuickReopenSurvivesTheC
     page->showcomment();
     ASSERT_TRUE(page->commentListViewController());
     EXPECT_FALSE(page->isChange());
-    ASSERT_TRUE(waitFor([&] { return !origin.requestsFor("/vote/").empty() &&
-                                      origin.requestsFor("/vote/").back().queryValue("pagesize") == "10"; }));
+    // The preview's own request may still reach the origin after it.
+    ASSERT_TRUE(waitFor([&] {
+        for (const auto& r : origin.requestsFor("/vote/")) {
+            if (r.queryValue("pagesize") == "10") return true;
+        }
+        return false;
+    }));
 }
 
 TEST_F(MediaDetailTest, ALoadedPosterKeepsItsWidthAndSetsTheHeaderRowsHeight) {

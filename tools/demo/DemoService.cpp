@@ -150,10 +150,14 @@ std::vector<DemoService::LoggedRequest> DemoService::requestLog() const {
 }
 
 void DemoService::record(const httplib::Request& req) {
-    LoggedRequest entry{req.method, req.path, {req.params.begin(), req.params.end()}, req.body};
+    LoggedRequest entry{req.method, req.path, {req.params.begin(), req.params.end()}, req.body.substr(0, kLogBodyLimit)};
     std::lock_guard lock(logMutex_);
+    loggedBodyBytes_ += entry.body.size();
     log_.push_back(std::move(entry));
-    while (log_.size() > kLogLimit) log_.pop_front();
+    while (log_.size() > kLogLimit || loggedBodyBytes_ > kLogBodyBytes) {
+        loggedBodyBytes_ -= log_.front().body.size();
+        log_.pop_front();
+    }
 }
 
 void DemoService::route(httplib::Server& server) {

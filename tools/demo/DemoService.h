@@ -53,8 +53,12 @@ public:
         std::optional<std::string> queryValue(std::string_view key) const;
     };
 
-    // The request log keeps the latest this many requests.
+    // The request log keeps the latest this many requests, each body cut to
+    // its first kLogBodyLimit bytes, and drops the oldest while the bodies it
+    // keeps come to more than kLogBodyBytes.
     static constexpr size_t kLogLimit = 1000;
+    static constexpr size_t kLogBodyLimit = 64 * 1024;
+    static constexpr size_t kLogBodyBytes = 1024 * 1024;
 
     DemoService();
     // Stops the service.
@@ -94,6 +98,7 @@ private:
     int port_ = 0;
     mutable std::mutex logMutex_;
     std::deque<LoggedRequest> log_;
+    size_t loggedBodyBytes_ = 0;
 };
 
 }  // namespace demo

@@ -151,6 +151,42 @@ TEST_F(ImageCodecTest, DecodeRefusesWhatIsNotAWholePngOrJpeg) {
     }
 }
 
+TEST_F(ImageCodecTest, ShrinkingAveragesThePixelsEachTargetPixelCovers) {
+    // 16 alternating black and white columns into 1 pixel: grey, not a sample.
+    std::vector<Bitmap::Pixel> stripes;
+    for (int i = 0; i < 16; ++i) stripes.push_back(i % 2 ? Bitmap::Pixel{255, 255, 255, 255} : Bitmap::Pixel{0, 0, 0, 255});
+    Bitmap b(16, 16);
+    for (int x = 0; x < 16; ++x) b.fill(x, 0, 1, 16, stripes[static_cast<size_t>(x)]);
+    auto grey = ImageCodec::drawInRect(b, 1, 1, {0, 0, 1, 1}).pixel(0, 0);
+    EXPECT_NEAR(grey.r, 128, 2);
+    EXPECT_EQ(grey.a, 255);
+    // Left half red, right half transparent, into 2 x 1: the halves stay apart,
+    // and a transparent neighbour lends no colour to a mixed pixel.
+    Bitmap half(16, 16);
+    half.fill(0, 0, 8, 16, kRed);
+    auto two = ImageCodec::drawInRect(half, 2, 1, {0, 0, 2, 1});
+    EXPECT_EQ(two.pixel(0, 0), kRed);
+    EXPECT_EQ(two.pixel(1, 0).a, 0);
+    auto mixed = ImageCodec::drawInRect(half, 1, 1, {0, 0, 1, 1}).pixel(0, 0);
+    EXPECT_EQ(mixed.r, 255);
+    EXPECT_EQ(mixed.g, 0);
+    EXPECT_NEAR(mixed.a, 128, 1);
+}
+
+TEST_F(ImageCodecTest, BrokenJpegHeadersAreRefusedWithoutReadingPastThem) {
+    // A Huffman table whose counts exceed its bytes (once read past its table),
+    // a header cut short, and a frame of zero width.
+    const std::string cases[] = {
+        std::string("\xff\xd8\xff\xc4\xa2\x01\x00\xd9\xd9", 9),
+        std::string("\xff\xd8\xff\xe0\x00\x10JFIF", 10),
+        std::string("\xff\xd8\xff\xc0\x00\x0b\x08\x00\x01\x00\x00\x01\x01\x11\x00\xff\xd9", 17),
+    };
+    for (const std::string& bytes : cases) {
+        EXPECT_FALSE(ImageCodec::probe(bytes)) << bytes.size();
+        EXPECT_FALSE(ImageCodec::decode(bytes)) << bytes.size();
+    }
+}
+
 TEST_F(ImageCodecTest, DecodeRefusesAHeaderThatClaimsAHugePicture) {
     // A valid PNG whose header is patched to 100000 x 100000 pixels.
     std::string png = *ImageCodec::encodePNG(columns({kRed}, 1));

@@ -379,6 +379,24 @@ TEST_F(DemoServiceTest, BeaconsPushRequestsAndFeedbackAreAcceptedAndLogged) {
     EXPECT_EQ(log[5].body, "content=%E5%A5%BD");
 }
 
+TEST_F(DemoServiceTest, TheLogKeepsABoundedAmountOfBodies) {
+    const std::string big(200 * 1024, 'b');
+    for (int i = 0; i < 20; ++i) {
+        auto posted = http->Post(("/api/tirn_feedback?n=" + std::to_string(i)).c_str(), big, "text/plain");
+        ASSERT_TRUE(posted);
+    }
+    auto log = service.requestLog();
+    size_t bytes = 0;
+    for (const auto& entry : log) {
+        EXPECT_EQ(entry.body, big.substr(0, DemoService::kLogBodyLimit));
+        bytes += entry.body.size();
+    }
+    EXPECT_LE(bytes, DemoService::kLogBodyBytes);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().queryValue("n"), "19");
+    EXPECT_LT(log.size(), 20u);
+}
+
 TEST_F(DemoServiceTest, ListensOnLoopbackOnlyAndFreesItsPortOnStop) {
     EXPECT_EQ(service.baseUrl(), "http://127.0.0.1:" + std::to_string(service.port()));
     DemoService second;
