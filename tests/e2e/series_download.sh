@@ -13,7 +13,7 @@ trap 'rm -rf "$home"' EXIT
 fail() { echo "$1"; echo "--- output"; cat "$home/out"; echo "--- errors"; cat "$home/err"; exit 1; }
 
 printf '%s\n' 'tap 电视剧' 'wait 2' 'tap 最新' 'wait 2' 'tap 锦绣人家' 'wait 2' 'tap 下载' 'wait 2' \
-  'tap 2' 'wait 1' 'tap 3' 'wait 0.5' 'tap 查看' 'wait 1' 'wait 15' "screenshot $home/list.png" 'served /hls/' \
+  'tap 2' 'wait 0.5' 'tap 3' 'wait 0.5' 'tap 查看' 'wait 1' 'wait 20' "screenshot $home/list.png" 'served /hls/' \
   'tap 锦绣人家-第2集' 'wait 4' 'served /hls/' 'tap 完成' 'wait 1' 'quit' >"$home/script"
 "$kelvaro" --home "$home" --script "$home/script" >"$home/out" 2>"$home/err" </dev/null
 rc=$?
@@ -32,7 +32,7 @@ grep -q '"锦绣人家-第2集"' "$list" && grep -q '"锦绣人家-第3集"' "$l
 grep -q 'M - 下载中..."' "$list" || fail "no row is downloading"
 grep -q 'M - 正在等待..."' "$list" || fail "no row is waiting"
 
-done_list=$(screen 'waited 15 s') || fail "no later dump of the list"
+done_list=$(screen 'waited 20 s') || fail "no later dump of the list"
 [ "$(grep -c 'M - 完成"' "$done_list")" -eq 2 ] || fail "the rows did not both complete"
 [ -s "$home/list.png" ] || fail "no screenshot of the list"
 "$probe" "$home/list.png" 40 150 >/dev/null || fail "the screenshot does not read"

@@ -59,7 +59,7 @@ public:
     static constexpr double kSlowSegmentDelaySeconds = 6.0;
     // How long each segment of the first tv series waits, so that its
     // downloads can be watched progressing.
-    static constexpr double kPacedSegmentDelaySeconds = 0.5;
+    static constexpr double kPacedSegmentDelaySeconds = 1.0;
 
     // The video is kept in `videoFolder`.
     explicit DemoCatalogue(std::string baseUrl, std::filesystem::path videoFolder = DemoVideo::defaultCacheFolder());
