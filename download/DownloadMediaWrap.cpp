@@ -221,10 +221,16 @@ std::optional<std::vector<std::string>> DownloadMediaWrap::getTSFilesFromM3u8() 
 
 namespace {
 
-// The first name that is not one plain file name, if any.
+// The first name that is not one plain file name, if any. A control character
+// (a lone carriage return inside a line, say) can neither be fetched nor name
+// a file sensibly, so it makes a name unsafe too.
 std::optional<std::string> unsafeName(const std::vector<std::string>& names) {
-    for (const auto& n : names)
-        if (!Files::safeJoin("/", n)) return n;
+    for (const auto& n : names) {
+        const bool control = std::any_of(n.begin(), n.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+        });
+        if (control || !Files::safeJoin("/", n)) return n;
+    }
     return std::nullopt;
 }
 

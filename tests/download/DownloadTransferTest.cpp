@@ -193,7 +193,8 @@ TEST_F(DownloadTransferTest, UnsafeNamesTouchNothingOutsideTheVideoFolder) {
         std::vector<std::string> names;
     };
     for (const Case& c : {Case{"hdots", {"a.ts", "../x.ts"}}, Case{"hroot", {"/x.ts"}},
-                          Case{"hsub", {"sub/../../../x.ts"}}, Case{"..", {"a.ts"}}, Case{"", {"a.ts"}}}) {
+                          Case{"hsub", {"sub/../../../x.ts"}}, Case{"hctl", {"a\rb.ts"}}, Case{"..", {"a.ts"}},
+                          Case{"", {"a.ts"}}}) {
         SCOPED_TRACE(std::string("hash id \"") + c.hashId + "\"");
         origin.clearLog();
         MediaInfo info = serveItem(c.hashId[0] ? c.hashId : "empty", 0, 100, c.names);
