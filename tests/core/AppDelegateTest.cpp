@@ -12,7 +12,7 @@
 #include "Service/KelvaroFocus.h"
 #include "Service/KelvaroUpdateSoftwareUrl.h"
 #include "core/AppDelegate.h"
-#include "core/HomePageStandIn.h"
+#include "tests/core/HomePageStandIn.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/net/HttpClient.h"

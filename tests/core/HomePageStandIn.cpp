@@ -1,5 +1,5 @@
 // HomePageStandIn: the stand-in root screen.
-#include "core/HomePageStandIn.h"
+#include "tests/core/HomePageStandIn.h"
 
 #include "Service/KelvaroService.h"
 #include "platform/ui/Label.h"
