@@ -270,8 +270,12 @@ std::optional<std::string> ImageCodec::encodePNG(const Bitmap& bitmap) {
     image.width = static_cast<png_uint_32>(bitmap.width());
     image.height = static_cast<png_uint_32>(bitmap.height());
     image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, bitmap.rgba().data(), 0, nullptr)) return std::nullopt;
+    // Faster compression: screenshots and thumbnails are written often and
+    // the files stay close in size.
+    image.flags |= PNG_IMAGE_FLAG_FAST;
+    // One pass into a buffer of the largest size the picture can take (asking
+    // for the size first would compress it twice).
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
     std::string out(size, '\0');
     if (!png_image_write_to_memory(&image, out.data(), &size, 0, bitmap.rgba().data(), 0, nullptr))
         return std::nullopt;
