@@ -19,6 +19,7 @@
 #include "platform/device/Settings.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Workers.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "tools/demo/DemoService.h"
@@ -121,5 +122,9 @@ int main(int argc, char** argv) {
     bool interactive = script.empty() && isatty(STDIN_FILENO);
     if (interactive) std::cout << "kelvaro " << KELVARO_VERSION << " - type help for the commands\n";
     std::istream& in = script.empty() ? std::cin : static_cast<std::istream&>(scriptFile);
-    return console.run(in, interactive);
+    const int code = console.run(in, interactive);
+    // Short-lived workers (download steps, disk figures) finish before the
+    // process's statics go.
+    Workers::drain(5.0);
+    return code;
 }

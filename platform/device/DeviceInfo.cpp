@@ -21,13 +21,15 @@ namespace platform {
 
 namespace {
 
+// Never destroyed: worker threads may still read the device while the
+// process exits.
 std::mutex& currentMutex() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 std::optional<DeviceInfo>& installedDevice() {
-    static std::optional<DeviceInfo> d;
-    return d;
+    static auto* d = new std::optional<DeviceInfo>;
+    return *d;
 }
 
 std::string lowerHex(const unsigned char* bytes, size_t size) {

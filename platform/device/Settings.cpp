@@ -33,13 +33,15 @@ const std::pair<const char*, std::string Settings::*> kTextKeys[] = {
     {"deviceModel", &Settings::deviceModel},
 };
 
+// Never destroyed: worker threads may still read the settings while the
+// process exits.
 std::mutex& currentMutex() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 Settings& currentSettings() {
-    static Settings s;
-    return s;
+    static auto* s = new Settings;
+    return *s;
 }
 
 }  // namespace

@@ -15,17 +15,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The settings below are never destroyed: worker threads (downloads, the
+// transfer thread) may still read the paths while the process exits.
 std::mutex& pathsMutex() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 std::optional<fs::path>& homeSetting() {
-    static std::optional<fs::path> p;
-    return p;
+    static auto* p = new std::optional<fs::path>;
+    return *p;
 }
 std::optional<fs::path>& resourcesSetting() {
-    static std::optional<fs::path> p;
-    return p;
+    static auto* p = new std::optional<fs::path>;
+    return *p;
 }
 
 fs::path underHome(const char* name) {
