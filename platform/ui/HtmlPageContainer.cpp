@@ -86,6 +86,12 @@ litehtml::context& engineContext() {
     return *context;
 }
 
+// Page coordinates are whole points of a sane size; NaN counts as 0.
+int points(double v) {
+    constexpr double kLimit = 1e6;
+    return std::isnan(v) ? 0 : static_cast<int>(std::clamp(v, -kLimit, kLimit));
+}
+
 Color colorOf(const litehtml::web_color& c) { return Color(c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0); }
 
 Rect rectOf(const litehtml::position& p) { return Rect(p.x, p.y, p.width, p.height); }
@@ -141,7 +147,7 @@ void HtmlPageContainer::layout(Size viewport, const HtmlDocument& forms) {
     viewport_ = viewport;
     forms_ = &forms;
     document_->media_changed();
-    document_->render(std::max(1, static_cast<int>(std::floor(viewport.width))));
+    document_->render(std::max(1, points(std::floor(viewport.width))));
     forms_ = nullptr;
     laidOut_ = viewport;
 }
@@ -157,8 +163,8 @@ void HtmlPageContainer::draw(DrawingContext& context, const Rect& rect, const Ht
     drawing_ = &context;
     forms_ = &forms;
     clips_.clear();
-    litehtml::position clip(static_cast<int>(std::floor(rect.x())), static_cast<int>(std::floor(rect.y())),
-                            static_cast<int>(std::ceil(rect.width())) + 1, static_cast<int>(std::ceil(rect.height())) + 1);
+    litehtml::position clip(points(std::floor(rect.x())), points(std::floor(rect.y())), points(std::ceil(rect.width())) + 1,
+                            points(std::ceil(rect.height())) + 1);
     document_->draw(reinterpret_cast<litehtml::uint_ptr>(&context), 0, 0, &clip);
     flushText();
     drawing_ = nullptr;
@@ -230,15 +236,16 @@ Font HtmlPageContainer::fontFor(litehtml::uint_ptr handle) const {
 litehtml::uint_ptr HtmlPageContainer::create_font(const litehtml::tchar_t*, int size, int weight,
                                                    litehtml::font_style italic, unsigned int decoration,
                                                    litehtml::font_metrics* fm) {
-    double points = size > 0 ? size : get_default_font_size();
+    // Sizes beyond a thousand points draw at a thousand.
+    double em = size > 0 ? std::min(size, 1000) : get_default_font_size();
     FontEntry entry;
-    entry.font = weight >= 600 ? Font::boldSystemFontOfSize(points) : Font::systemFontOfSize(points);
+    entry.font = weight >= 600 ? Font::boldSystemFontOfSize(em) : Font::systemFontOfSize(em);
     entry.decoration = decoration;
     // The line is the font's line height; the baseline sits where the drawn
     // glyphs put it, near 0.95 em below the line's top.
     int height = static_cast<int>(std::ceil(entry.font.lineHeight()));
-    entry.ascent = static_cast<int>(std::lround(points * 0.95));
-    entry.xHeight = static_cast<int>(std::lround(points * 0.52));
+    entry.ascent = static_cast<int>(std::lround(em * 0.95));
+    entry.xHeight = static_cast<int>(std::lround(em * 0.52));
     if (fm) {
         fm->height = height;
         fm->ascent = entry.ascent;
@@ -255,7 +262,7 @@ void HtmlPageContainer::delete_font(litehtml::uint_ptr) {
 }
 
 int HtmlPageContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr hFont) {
-    return static_cast<int>(std::ceil(TextMetrics::lineWidth(text ? text : "", fontFor(hFont))));
+    return points(std::ceil(TextMetrics::lineWidth(text ? text : "", fontFor(hFont))));
 }
 
 void HtmlPageContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr hFont,
@@ -307,7 +314,7 @@ void HtmlPageContainer::flushText() {
     context.restoreGState();
 }
 
-int HtmlPageContainer::pt_to_px(int pt) const { return static_cast<int>(std::lround(pt * 96.0 / 72.0)); }
+int HtmlPageContainer::pt_to_px(int pt) const { return points(std::round(pt * 96.0 / 72.0)); }
 int HtmlPageContainer::get_default_font_size() const { return 16; }
 const litehtml::tchar_t* HtmlPageContainer::get_default_font_name() const { return "sans-serif"; }
 
@@ -354,8 +361,8 @@ void HtmlPageContainer::load_image(const litehtml::tchar_t* src, const litehtml:
 void HtmlPageContainer::get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl,
                                        litehtml::size& sz) {
     auto image = imageFor(src ? src : "", baseurl ? baseurl : "");
-    sz.width = image ? static_cast<int>(std::lround(image->size().width)) : 0;
-    sz.height = image ? static_cast<int>(std::lround(image->size().height)) : 0;
+    sz.width = image ? points(std::round(image->size().width)) : 0;
+    sz.height = image ? points(std::round(image->size().height)) : 0;
 }
 
 // --- backgrounds, borders, markers
@@ -496,20 +503,20 @@ void HtmlPageContainer::del_clip() {
 // --- the page's surroundings
 
 void HtmlPageContainer::get_client_rect(litehtml::position& client) const {
-    client = litehtml::position(0, 0, static_cast<int>(viewport_.width), static_cast<int>(viewport_.height));
+    client = litehtml::position(0, 0, points(viewport_.width), points(viewport_.height));
 }
 
 void HtmlPageContainer::get_media_features(litehtml::media_features& media) const {
     media.type = litehtml::media_type_screen;
-    media.width = static_cast<int>(viewport_.width);
-    media.height = static_cast<int>(viewport_.height);
+    media.width = points(viewport_.width);
+    media.height = points(viewport_.height);
     Rect screen = Screen::bounds();
-    media.device_width = static_cast<int>(screen.width());
-    media.device_height = static_cast<int>(screen.height());
+    media.device_width = points(screen.width());
+    media.device_height = points(screen.height());
     media.color = 8;
     media.color_index = 0;
     media.monochrome = 0;
-    media.resolution = static_cast<int>(std::lround(96 * Screen::scale()));
+    media.resolution = points(std::round(96 * Screen::scale()));
 }
 
 void HtmlPageContainer::get_language(litehtml::tstring& language, litehtml::tstring& culture) const {

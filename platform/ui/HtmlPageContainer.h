@@ -5,7 +5,8 @@
 //
 // Text is measured by TextMetrics and drawn through the context (pango, the
 // project's fonts), so a page measures the same on every machine: every
-// family draws in the system font, bold from weight 600; italics draw upright.
+// family draws in the system font, bold from weight 600, at most 1000 points
+// large; italics draw upright.
 // Words that litehtml places side by side on a line in one font and colour
 // are drawn as one text, so the screen dump reads whole lines. Backgrounds
 // are colours and pictures, borders are solid lines of their colours (dashed
