@@ -149,8 +149,8 @@ const char* DownloadTableViewCell::failureText(DownloadFailure failure) {
     switch (failure) {
         case DownloadFailure::None: return nullptr;
         case DownloadFailure::ConnectionLost: return "网络连接失败";
-        case DownloadFailure::TimedOut: return "网络超时";
-        case DownloadFailure::Refused: return "服务器拒绝";
+        case DownloadFailure::TimedOut: return "网络连接超时";
+        case DownloadFailure::Refused: return "服务器拒绝下载";
         case DownloadFailure::EmptyPlaylist: return "播放列表为空";
         case DownloadFailure::PlaylistTooLarge: return "播放列表过大";
         case DownloadFailure::UnsafeName: return "文件名无效";
@@ -164,8 +164,10 @@ std::string DownloadTableViewCell::sizeAndStatusText(int state, float downloaded
                                                      DownloadFailure failure) {
     const double d = std::isfinite(downloadedBytes) ? downloadedBytes / kBytesPerMB : 0;
     const double t = totalMB;
+    // A known reason takes the place of "下载失败", so that it fits the line
+    // beside the sizes of a whole movie.
     if (state == DownloadStateFailed)
-        if (const char* why = failureText(failure)) return format("%.2fM/%.fM - 下载失败,", d, t) + why;
+        if (const char* why = failureText(failure)) return format("%.2fM/%.fM - ", d, t) + why;
     switch (state) {
         case DownloadStateDownloading: return format("%.2fM/%.fM - 下载中...", d, t);
         case DownloadStatePaused: return format("%.2fM/%.fM - 暂停中...", d, t);

@@ -63,7 +63,8 @@ public:
     void touchesCancelled(const std::vector<platform::Touch>& touches) override;
 
     // The size and state line for a task (what the row shows); empty for an
-    // unknown state. A failure with a known reason says it after "下载失败".
+    // unknown state. A failure with a known reason says it in place of
+    // "下载失败".
     static std::string sizeAndStatusText(int state, float downloadedBytes, float totalMB,
                                          DownloadFailure failure = DownloadFailure::None);
     // The reason a failed row names; nothing for None.

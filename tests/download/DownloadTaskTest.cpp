@@ -149,6 +149,15 @@ TEST_F(DownloadTaskTest, LaunchFindsTheMissingSegmentsAndStartsTheLastWaitingTas
     auto whole = storedTask("h3", DownloadStatePaused, 3, 3);
     whole->loadNeedDownlaodTS();
     EXPECT_EQ(whole->downloadState(), DownloadStateCompleted);
+
+    // A stored playlist beyond the cap is not read: the task fails.
+    auto huge = storedTask("h4", DownloadStatePaused, 3, 1);
+    std::string text = "#EXTM3U\ns0.ts\n" + std::string(DownloadMediaWrap::kMaxPlaylistBytes, '#') + "\ns1.ts\n";
+    ASSERT_TRUE(Files::writeAtomic(taskFolder("h4") / "index.m3u8", text));
+    huge->loadNeedDownlaodTS();
+    EXPECT_EQ(huge->downloadState(), DownloadStateFailed);
+    EXPECT_EQ(huge->failure(), DownloadFailure::PlaylistTooLarge);
+    EXPECT_EQ(stored("h4", "downloadState"), "5");
 }
 
 TEST_F(DownloadTaskTest, TheStoredRowReadsBackTheSameByPositionAndByName) {

@@ -141,7 +141,7 @@ TEST_F(DownloadListTest, ARowFollowsItsTaskThroughEveryState) {
     expectLook(*row(1), {4, "1M - 完成", false, 35, "download_StartPlay", "download_StartPlayPress", "完成"});
     EXPECT_EQ(row(1)->sizeLabel()->text(), "1M - 完成");
     EXPECT_DOUBLE_EQ(row(1)->processView()->frame().width(), 249);
-    expectLook(*row(2), {5, "M/1M - 下载失败,服务器拒绝", false, 35, "(none)", "(none)", "失败"});
+    expectLook(*row(2), {5, "M/1M - 服务器拒绝下载", false, 35, "(none)", "(none)", "失败"});
 
     // A paused task waits behind a running one when continued.
     row(1)->cmdButton()->sendActionsForControlEvents(ControlEventTouchUpInside);  // complete: plays
@@ -165,8 +165,8 @@ TEST_F(DownloadListTest, AFailedRowSaysWhyAndItsButtonContinuesAFailureOfTheDisk
     ASSERT_TRUE(waitForState("hfull", DownloadStateFailed));
     ASSERT_TRUE(waitForState("hrefused", DownloadStateFailed));
     open();
-    expectLook(*row(0), {5, "M/1M - 下载失败,磁盘空间不足", false, 35, "download_Cmd", "download_CmdPress", "失败"});
-    expectLook(*row(1), {5, "M/1M - 下载失败,服务器拒绝", false, 35, "(none)", "(none)", "失败"});
+    expectLook(*row(0), {5, "M/1M - 磁盘空间不足", false, 35, "download_Cmd", "download_CmdPress", "失败"});
+    expectLook(*row(1), {5, "M/1M - 服务器拒绝下载", false, 35, "(none)", "(none)", "失败"});
 
     // A refused item stays failed; the full disk, once there is room again,
     // continues from what is missing.
