@@ -1,8 +1,8 @@
-// DownloadFailure: why a download task failed (state 5). The list row tells
-// it in place of "下载失败", and a failure of the transfer or the disk lets the row's
-// command button continue the task from what it already has. The reason
-// lives while the app runs; the store keeps the state only, so a task read
-// back failed at launch has no known reason.
+// DownloadFailure: why a download task failed (state 5). The list row says
+// it in place of "下载失败", and a failure of the transfer or the disk lets
+// the row's command button continue the task from what it already has. The
+// reason lives while the app runs; the store keeps the state only, so a task
+// read back failed at launch has no known reason.
 #pragma once
 
 enum class DownloadFailure {
