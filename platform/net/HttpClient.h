@@ -19,10 +19,12 @@
 // - a process-wide bandwidth cap (bytes per second, 0 = none) is shared by all
 //   transfers of all clients in the process;
 // - a download streams to its partial file (memory does not grow with its
-//   size) and is renamed into place only when the whole 2xx body arrived.
-//   A 206 answer appends, a 200 rewrites, a 416 whose total equals the partial
-//   file's size counts as done; any other non-2xx answer leaves the partial
-//   file untouched and writes nothing.
+//   size) and is renamed into place only when the whole 200 or 206 body
+//   arrived. A 206 answer appends, a 200 rewrites, a 416 whose total equals
+//   the partial file's size counts as done; any other answer (204 included)
+//   leaves the partial file untouched and writes nothing. A file system
+//   without room fails the download with DiskFull, a file beyond the
+//   request's maxDownloadBytes with TooLarge.
 // Thread safety: every member may be called from any thread.
 #pragma once
 

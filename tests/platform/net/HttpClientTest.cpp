@@ -140,8 +140,8 @@ TEST_F(HttpClientTest, FailuresAreReportedByKind) {
     };
     const Case cases[] = {
         {origin.url("/missing-page"), 1000, HttpErrorKind::HttpStatus, 404},
-        {origin.url("/big"), 1000, HttpErrorKind::Other, 200},
-        {origin.url("/bomb"), 64 * 1024, HttpErrorKind::Other, 200},
+        {origin.url("/big"), 1000, HttpErrorKind::TooLarge, 200},
+        {origin.url("/bomb"), 64 * 1024, HttpErrorKind::TooLarge, 200},
         {origin.url("/drop"), 1000, HttpErrorKind::ConnectionFailure, 0},
         {closedURL, 1000, HttpErrorKind::ConnectionFailure, 0},
     };
@@ -310,6 +310,8 @@ TEST_F(HttpClientTest, DownloadAnswersDecideWhatReachesTheFinalPath) {
         std::optional<std::string> partial;  // left by an earlier run
         bool placed;
         std::optional<std::string> partialAfter;
+        uint64_t cap = 0;  // maxDownloadBytes
+        HttpErrorKind kind = HttpErrorKind::HttpStatus;
     };
     const std::string half = content.substr(0, 20000);
     const Case cases[] = {
@@ -323,12 +325,23 @@ TEST_F(HttpClientTest, DownloadAnswersDecideWhatReachesTheFinalPath) {
         {"not-found", {.status = 404, .body = "<html>404</html>"}, half, false, half},
         {"not-found-fresh", {.status = 404, .body = "<html>404</html>"}, std::nullopt, false, std::nullopt},
         {"server-error", {.status = 500, .body = "oops"}, std::nullopt, false, std::nullopt},
+        // Only a 200 or 206 is a download: a 204 places no empty file and
+        // keeps the partial one, another 2xx places nothing either.
+        {"no-content", {.status = 204}, half, false, half},
+        {"no-content-fresh", {.status = 204}, std::nullopt, false, std::nullopt},
+        {"non-authoritative", {.status = 203, .file = source}, std::nullopt, false, std::nullopt},
+        // A file beyond the cap is refused, from its announced size, and
+        // nothing of it is kept.
+        {"capped", {.file = source}, std::nullopt, false, std::nullopt, 40000, HttpErrorKind::TooLarge},
+        {"capped-resume", {.file = source}, half, false, std::nullopt, 40000, HttpErrorKind::TooLarge},
+        {"at-the-cap", {.file = source}, half, true, std::nullopt, 50000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string path = std::string("/v/") + c.name;
         origin.route(path, c.route);
         HttpRequest request = download(path, c.name);
+        request.maxDownloadBytes = c.cap;
         if (c.partial) dir.write(std::string(c.name) + ".temp", *c.partial);
 
         HttpResult r = get(request);
@@ -337,13 +350,23 @@ TEST_F(HttpClientTest, DownloadAnswersDecideWhatReachesTheFinalPath) {
         if (c.placed) {
             EXPECT_EQ(readAll(request.destinationPath), content);
         } else {
-            EXPECT_EQ(r.error, HttpErrorKind::HttpStatus);
+            EXPECT_EQ(r.error, c.kind) << httpErrorKindName(r.error);
         }
         EXPECT_EQ(std::filesystem::exists(request.temporaryPath), c.partialAfter.has_value());
         if (c.partialAfter) {
             EXPECT_EQ(readAll(request.temporaryPath), *c.partialAfter);
         }
     }
+}
+
+TEST_F(HttpClientTest, ADownloadWithNoRoomOnItsFileSystemFailsAsDiskFull) {
+    // The partial file leads to /dev/full, whose every write finds no room.
+    origin.serve("/v/seg.ts", randomBytes(50000), "video/mp2t");
+    HttpRequest request = download("/v/seg.ts", "seg.ts");
+    std::filesystem::create_symlink("/dev/full", request.temporaryPath);
+    HttpResult r = get(request);
+    EXPECT_EQ(r.error, HttpErrorKind::DiskFull) << httpErrorKindName(r.error) << " " << r.errorMessage;
+    EXPECT_FALSE(std::filesystem::exists(request.destinationPath));
 }
 
 TEST_F(HttpClientTest, NetworkActivityIndicatorFollowsRunningRequestsWhenSwitchedOn) {
