@@ -26,6 +26,7 @@
 #include "platform/net/ByteRange.h"
 #include "platform/net/CharsetDecoder.h"
 #include "platform/net/GzipInflater.h"
+#include "platform/net/NetworkMonitor.h"
 
 namespace platform {
 
@@ -81,6 +82,12 @@ std::optional<HttpResult> refusalOf(const HttpRequest& request) {
     if (request.method != "GET" && request.method != "POST") {
         result.error = HttpErrorKind::Other;
         result.errorMessage = "cannot send a " + request.method + " request";
+        return result;
+    }
+    // A phone with no network (airplane mode) fails every request at once.
+    if (NetworkMonitor::simulatedStatus() == NetworkStatusNone) {
+        result.error = HttpErrorKind::ConnectionFailure;
+        result.errorMessage = HttpClient::kNotConnectedMessage;
         return result;
     }
     return std::nullopt;
