@@ -373,8 +373,8 @@ int Console::run(std::istream& in, bool prompt) {
 
 void Console::addBuiltins() {
     addCommand("tap", "tap TEXT|#TAG|X,Y",
-               "taps the front-most visible view showing or drawing TEXT (or with tag TAG), the point X,Y of the "
-               "screen, or an alert's button",
+               "taps the front-most visible view a finger reaches that shows or draws TEXT (or has tag TAG; the "
+               "answer names other visible matches), the point X,Y of the screen, or an alert's button",
                [](Console& c, const std::string& target) {
                    if (target.empty()) return c.say("tap needs a text or #TAG");
                    if (auto panel = topPanel()) {
@@ -481,7 +481,8 @@ void Console::addBuiltins() {
                    panel->clickButtonAtIndex(*index);
                    c.say("pressed alert button " + arg + " \"" + panel->buttonTitleAtIndex(*index).value_or("") + "\"");
                });
-    addCommand("network", "network wifi|cellular|none", "switches the simulated network",
+    addCommand("network", "network wifi|cellular|none",
+               "switches the simulated network (none: airplane mode, every request fails at once)",
                [](Console& c, const std::string& arg) {
                    NetworkStatus status;
                    if (arg == "wifi") {
