@@ -13,7 +13,9 @@
 //   UnsupportedAddress, delivered asynchronously like any other failure;
 // - while the simulated network is none (NetworkMonitor), every request fails
 //   at once with ConnectionFailure and kNotConnectedMessage, as a phone in
-//   airplane mode answers, and nothing is sent;
+//   airplane mode answers, and nothing is sent; requests still running when
+//   it goes to none fail the same way within a second (a download keeps its
+//   partial file);
 // - "Accept-Encoding: gzip" is asked for in-memory bodies and inflated here;
 // - the User-Agent is the process-wide one (setUserAgent), taken when the
 //   request starts;

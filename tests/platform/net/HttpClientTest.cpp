@@ -159,7 +159,7 @@ TEST_F(HttpClientTest, FailuresAreReportedByKind) {
 
 // With no network (airplane mode) every request fails at once, asynchronous,
 // synchronous and downloads alike, and reaches no server; with the network
-// back they go out again.
+// back they go out again; one under way when the network goes fails as well.
 TEST_F(HttpClientTest, WithNoNetworkEveryRequestFailsAtOnceUntilItIsBack) {
     origin.serve("/list/", "ok");
     origin.serve("/seg.ts", "segment");
@@ -186,6 +186,24 @@ TEST_F(HttpClientTest, WithNoNetworkEveryRequestFailsAtOnceUntilItIsBack) {
     EXPECT_EQ(get({.url = origin.url("/list/")}).text, "ok");
     EXPECT_TRUE(get(download("/seg.ts", "seg.ts")).ok());
     EXPECT_EQ(readAll(dir.path() / "seg.ts"), "segment");
+
+    // A request under way when the network goes fails too, without waiting
+    // for its answer.
+    origin.serve("/slow", "late");
+    origin.setFault("/slow", {.delaySeconds = 2.5});
+    std::optional<HttpResult> late;
+    auto handle = client.start({.url = origin.url("/slow"), .timeoutSeconds = 10,
+                                .onComplete = [&](const HttpResult& result) { late = result; }});
+    for (int i = 0; i < 300 && origin.requestsFor("/slow").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(origin.requestsFor("/slow").size(), 1u);
+    const auto cut = std::chrono::steady_clock::now();
+    NetworkMonitor::setSimulatedStatus(NetworkStatusNone);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return late.has_value(); }, 3));
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - cut).count(), 1.5);
+    EXPECT_EQ(late->error, HttpErrorKind::ConnectionFailure)
+        << httpErrorKindName(late->error) << " " << late->status;
+    EXPECT_EQ(late->errorMessage, HttpClient::kNotConnectedMessage);
 }
 
 TEST_F(HttpClientTest, TimeOutIsReportedAfterTheSetRetries) {
