@@ -27,6 +27,7 @@
 #include "platform/net/ByteRange.h"
 #include "platform/net/CharsetDecoder.h"
 #include "platform/net/GzipInflater.h"
+#include "platform/net/NetworkMonitor.h"
 
 namespace platform {
 
@@ -82,6 +83,12 @@ std::optional<HttpResult> refusalOf(const HttpRequest& request) {
     if (request.method != "GET" && request.method != "POST") {
         result.error = HttpErrorKind::Other;
         result.errorMessage = "cannot send a " + request.method + " request";
+        return result;
+    }
+    // A phone with no network (airplane mode) fails every request at once.
+    if (NetworkMonitor::simulatedStatus() == NetworkStatusNone) {
+        result.error = HttpErrorKind::ConnectionFailure;
+        result.errorMessage = HttpClient::kNotConnectedMessage;
         return result;
     }
     return std::nullopt;
@@ -344,14 +351,20 @@ void HttpClient::Engine::run() {
         }
 
         // Inactivity time-outs, and transfers paused by the bandwidth cap.
+        // With the network gone, what still runs fails as in airplane mode.
         auto now = SteadyClock::now();
         bool capped = BandwidthLimiter::shared().limit() > 0;
+        bool offline = NetworkMonitor::simulatedStatus() == NetworkStatusNone;
         bool unpaused = false;
         for (auto& tp : transfers_) {
             Transfer& t = *tp;
             if (!t.easy) continue;
             if (std::any_of(done.begin(), done.end(), [&](auto& d) { return d.first == &t; })) continue;
-            if (t.paused) {
+            if (offline) {
+                t.failure = HttpErrorKind::ConnectionFailure;
+                t.failureMessage = HttpClient::kNotConnectedMessage;
+                done.emplace_back(&t, CURLE_COULDNT_CONNECT);
+            } else if (t.paused) {
                 if (!capped || now >= t.resumeAt) {
                     t.paused = false;
                     t.lastActivity = now;

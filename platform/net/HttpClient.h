@@ -11,6 +11,11 @@
 // Rules for every request:
 // - only http and https addresses (redirects too); anything else fails with
 //   UnsupportedAddress, delivered asynchronously like any other failure;
+// - while the simulated network is none (NetworkMonitor), every request fails
+//   at once with ConnectionFailure and kNotConnectedMessage, as a phone in
+//   airplane mode answers, and nothing is sent; requests still running when
+//   it goes to none fail the same way within a second (a download keeps its
+//   partial file);
 // - "Accept-Encoding: gzip" is asked for in-memory bodies and inflated here;
 // - the User-Agent is the process-wide one (setUserAgent), taken when the
 //   request starts;
@@ -40,6 +45,9 @@ namespace platform {
 
 class HttpClient {
 public:
+    // The error message of a request made with no network.
+    static constexpr const char* kNotConnectedMessage = "the device is not connected to the internet";
+
     HttpClient();
     // Stops the transfer thread; requests still running call nothing back.
     ~HttpClient();

@@ -4,6 +4,7 @@
 #include "platform/device/DeviceInfo.h"
 #include "platform/device/Settings.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/NetworkMonitor.h"
 
 #include <chrono>
 #include <filesystem>
@@ -154,6 +155,55 @@ TEST_F(HttpClientTest, FailuresAreReportedByKind) {
     // An error status keeps its answer for callers that read every answer.
     HttpResult r = get({.url = origin.url("/missing-page")});
     EXPECT_EQ(r.text, "<html>gone</html>");
+}
+
+// With no network (airplane mode) every request fails at once, asynchronous,
+// synchronous and downloads alike, and reaches no server; with the network
+// back they go out again; one under way when the network goes fails as well.
+TEST_F(HttpClientTest, WithNoNetworkEveryRequestFailsAtOnceUntilItIsBack) {
+    origin.serve("/list/", "ok");
+    origin.serve("/seg.ts", "segment");
+    NetworkMonitor::setSimulatedStatus(NetworkStatusNone);
+    struct Restore {
+        ~Restore() { NetworkMonitor::resetSimulatedStatus(); }
+    } restore;
+
+    auto started = std::chrono::steady_clock::now();
+    HttpResult r = get({.url = origin.url("/list/")});
+    EXPECT_EQ(r.error, HttpErrorKind::ConnectionFailure) << httpErrorKindName(r.error);
+    EXPECT_EQ(r.errorMessage, HttpClient::kNotConnectedMessage);
+    EXPECT_EQ(r.status, 0);
+    HttpResult posted = client.fetch({.url = origin.url("/list/"), .method = "POST", .body = "a=1"});
+    EXPECT_EQ(posted.error, HttpErrorKind::ConnectionFailure);
+    HttpResult fetched = get(download("/seg.ts", "seg.ts"));
+    EXPECT_EQ(fetched.error, HttpErrorKind::ConnectionFailure);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 1.0);
+    EXPECT_TRUE(origin.requestsFor("/list/").empty());
+    EXPECT_TRUE(origin.requestsFor("/seg.ts").empty());
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "seg.ts"));
+
+    NetworkMonitor::setSimulatedStatus(NetworkStatusCellular);
+    EXPECT_EQ(get({.url = origin.url("/list/")}).text, "ok");
+    EXPECT_TRUE(get(download("/seg.ts", "seg.ts")).ok());
+    EXPECT_EQ(readAll(dir.path() / "seg.ts"), "segment");
+
+    // A request under way when the network goes fails too, without waiting
+    // for its answer.
+    origin.serve("/slow", "late");
+    origin.setFault("/slow", {.delaySeconds = 2.5});
+    std::optional<HttpResult> late;
+    auto handle = client.start({.url = origin.url("/slow"), .timeoutSeconds = 10,
+                                .onComplete = [&](const HttpResult& result) { late = result; }});
+    for (int i = 0; i < 300 && origin.requestsFor("/slow").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(origin.requestsFor("/slow").size(), 1u);
+    const auto cut = std::chrono::steady_clock::now();
+    NetworkMonitor::setSimulatedStatus(NetworkStatusNone);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return late.has_value(); }, 3));
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - cut).count(), 1.5);
+    EXPECT_EQ(late->error, HttpErrorKind::ConnectionFailure)
+        << httpErrorKindName(late->error) << " " << late->status;
+    EXPECT_EQ(late->errorMessage, HttpClient::kNotConnectedMessage);
 }
 
 TEST_F(HttpClientTest, TimeOutIsReportedAfterTheSetRetries) {
