@@ -320,7 +320,8 @@ void MediaDetailParts::refreshViewForDownload(bool justAdded, const std::shared_
     if (justAdded) {
         downloadCheckCancelControls(table);
         const Point offset = table->contentOffset();
-        pointBeforeSetDownloadHeader_ = offset.y > headOffSet ? offset : Point{0, headOffSet};
+        pointBeforeSetDownloadHeader_ =
+            bannerTimerRestoresOffset && offset.y > headOffSet ? offset : Point{0, headOffSet};
         table->setContentOffset({0, 0});
     } else {
         table->setContentOffset({0, headOffSet});
