@@ -6,6 +6,7 @@
 // catalogue server.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,31 @@ TEST_F(MediaDetailTest, StillsPagesFollowOneAnotherUntilTheTotalIsHeld) {
     std::sort(pages.begin(), pages.end());
     EXPECT_EQ(pages, (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_EQ(origin.requestsFor("/picture/")[0].queryValue("pagesize"), "100");
+}
+
+TEST_F(MediaDetailTest, AStillsTotalIsHeldWithinTheIntegers) {
+    struct Case {
+        Value num;
+        int total;
+    };
+    const Case cases[] = {
+        {250, 250},
+        {"12张", 12},
+        {2.9, 2},
+        {1e300, INT32_MAX},
+        {-1e300, INT32_MIN},
+        {"99999999999999999999", INT32_MAX},
+        {Value::array(), 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> small, big;
+        EXPECT_EQ(MediaDetailParts::readStillsPage(Value{{"num", c.num}, {"content", Value::array()}}, small, big),
+                  std::optional<int>(c.total))
+            << c.num.dump();
+    }
+    auto page = shown(record<KelvaroMediaMovie>("movie"));
+    page->providerDidGetMovieStills(Value{{"num", 1e300}, {"content", Value::array()}});
+    EXPECT_EQ(page->stillsTotalNum(), INT32_MAX);
 }
 
 TEST_F(MediaDetailTest, TheStillsChainStopsWithoutATotalOrWhenAPageBringsNothing) {
