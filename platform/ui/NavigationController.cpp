@@ -98,6 +98,7 @@ void NavigationController::switchScreens(const std::shared_ptr<ViewController>& 
     }
     view()->insertSubviewBelowSubview(toView, bar_);
     if (from->isViewLoaded() && from != to) from->view()->removeFromSuperview();
+    if (auto window = view()->window()) window->rotateToSupportedOrientation();
     if (!onScreen) {
         for (auto& vc : released) vc->setParentViewController(nullptr);
         return;

@@ -46,9 +46,21 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
     if (visible) rootViewController_->endAppearanceTransition();
 }
 
-bool Window::rotateToInterfaceOrientation(InterfaceOrientation orientation) {
+std::shared_ptr<ViewController> Window::topViewController() const {
     auto top = rootViewController_;
     while (top && top->presentedViewController()) top = top->presentedViewController();
+    return top;
+}
+
+void Window::rotateToSupportedOrientation() {
+    auto top = topViewController();
+    auto& application = Application::shared();
+    if (!top || top->shouldAutorotateToInterfaceOrientation(application.statusBarOrientation())) return;
+    if (!rotateToInterfaceOrientation(application.deviceOrientation())) rotateToInterfaceOrientation(InterfaceOrientation::Portrait);
+}
+
+bool Window::rotateToInterfaceOrientation(InterfaceOrientation orientation) {
+    auto top = topViewController();
     auto& application = Application::shared();
     const InterfaceOrientation from = application.statusBarOrientation();
     if (!top || orientation == from || !top->shouldAutorotateToInterfaceOrientation(orientation) ||

@@ -55,11 +55,16 @@ public:
     // size; will-animate; did-rotate kRotationDuration later on the main loop
     // (a new turn first finishes one still running). False when nothing turns.
     bool rotateToInterfaceOrientation(InterfaceOrientation orientation);
+    // After the screen on top changed: when it does not take the current
+    // orientation, turns it to the device's orientation, or upright.
+    void rotateToSupportedOrientation();
     bool isRotating() const { return static_cast<bool>(rotationFinish_); }
 
     std::string kind() const override { return "Window"; }
 
 private:
+    // The root controller, or the last one presented over it.
+    std::shared_ptr<ViewController> topViewController() const;
     // Hands the phase to the touch's recognisers, deepest first; answers
     // whether one of them took the touch away from its view.
     bool feedRecognizers(TouchPhase phase, const std::vector<Touch>& touches);

@@ -226,5 +226,19 @@ TEST_F(ViewControllerTest, TheWindowTurnsTheScreenOnTopWhenItAcceptsTheOrientati
     }
 }
 
+TEST_F(ViewControllerTest, GoingBackToAnUprightScreenTurnsTheWindowUpright) {
+    using O = InterfaceOrientation;
+    auto turning = std::make_shared<TurningScreen>(std::vector<O>{O::Portrait, O::LandscapeRight}, log);
+    nav->pushViewControllerAnimated(turning, false);
+    Application::shared().rotateDevice(O::LandscapeRight);
+    clock->advance(Window::kRotationDuration);
+    ASSERT_EQ(window->frame(), Rect(0, 0, 480, 320));
+
+    nav->popViewControllerAnimated(false);
+    EXPECT_EQ(Application::shared().statusBarOrientation(), O::Portrait);
+    EXPECT_EQ(window->frame(), Rect(0, 0, 320, 480));
+    EXPECT_EQ(home->view()->frame(), Rect(0, 44, 320, 416));
+}
+
 }  // namespace
 }  // namespace platform
