@@ -304,6 +304,21 @@ TEST_F(MediaDetailTest, PreviewAndStillsFailuresPromptOncePerPage) {
     EXPECT_EQ(countKind(*page->view(), "ModelessAlert"), 0u);
 }
 
+TEST_F(MediaDetailTest, TheOneArgumentCleanUpLeavesTheStillsReloadToTheTimedOne) {
+    auto page = shown(record<KelvaroMediaMovie>("movie"));
+    page->commentTableView()->layoutSubviews();
+    page->tapDetailCell();
+    page->providerDidGetMovieStills(stillsPage(3, 3));
+    page->delaySelector(nullptr);  // an overlay is open: nothing
+    EXPECT_NE(page->spotTextView()->superview(), nullptr);
+    page->tapDetailCell();
+    page->delaySelector(nullptr);
+    EXPECT_EQ(page->spotTextView()->superview(), nullptr);
+    EXPECT_TRUE(page->isStillsBack());
+    clock->advance(0.35);
+    EXPECT_FALSE(page->isStillsBack());
+}
+
 TEST_F(MediaDetailTest, AnOverlayClosesOnTheSecondTapAndAQuickReopenSurvivesTheCleanUp) {
     auto page = shown(record<KelvaroMediaMovie>("movie"));
     page->providerDidGetCommentList(comments(7, {"好看", "一般"}));
