@@ -67,8 +67,7 @@ bool Window::rotateToInterfaceOrientation(InterfaceOrientation orientation) {
         !top->shouldAutorotateToInterfaceOrientation(InterfaceOrientation::Portrait)) {
         return false;
     }
-    if (auto finish = std::move(rotationFinish_)) finish();
-    rotationFinish_ = nullptr;
+    finishRotation();
     top->willRotateToInterfaceOrientationDuration(orientation, kRotationDuration);
     application.setStatusBarOrientation(orientation);
     const Size screen = Screen::bounds().size;
@@ -84,12 +83,14 @@ bool Window::rotateToInterfaceOrientation(InterfaceOrientation orientation) {
     rotationFinish_ = [weak, from] {
         if (auto vc = weak.lock()) vc->didRotateFromInterfaceOrientation(from);
     };
-    rotationTimer_ = RunLoop::main().after(kRotationDuration, [this] {
-        auto finish = std::move(rotationFinish_);
-        rotationFinish_ = nullptr;
-        if (finish) finish();
-    });
+    rotationTimer_ = RunLoop::main().after(kRotationDuration, [this] { finishRotation(); });
     return true;
+}
+
+void Window::finishRotation() {
+    auto finish = std::move(rotationFinish_);
+    rotationFinish_ = nullptr;
+    if (finish) finish();
 }
 
 bool Window::sendTouch(TouchPhase phase, Point location) {

@@ -65,6 +65,8 @@ public:
 private:
     // The root controller, or the last one presented over it.
     std::shared_ptr<ViewController> topViewController() const;
+    // Sends a pending did-rotate now.
+    void finishRotation();
     // Hands the phase to the touch's recognisers, deepest first; answers
     // whether one of them took the touch away from its view.
     bool feedRecognizers(TouchPhase phase, const std::vector<Touch>& touches);
