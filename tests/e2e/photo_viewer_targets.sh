@@ -19,7 +19,7 @@ pinched=$(screen "pinched ScrollView to 2, zoom 2")
 offset=$(echo "$pinched" | sed -n -E 's/^ *ScrollView .* offset=\(([0-9.]+),0\) paging$/\1/p' | head -1)
 [ -n "$offset" ] && [ "$offset" != 0 ] || fail "the viewer does not show a middle page"
 page=$(echo "$pinched" | grep -B1 ' zoom=2$' | head -1)
-echo "$page" | grep -q "^ *View ($offset,0,320,416) gesture=rotation$" || fail "the zoomed photo is not on the page at $offset: $page"
+echo "$page" | grep -q "^ *View ($offset,0,320,480) gesture=rotation$" || fail "the zoomed photo is not on the page at $offset: $page"
 [ "$(echo "$pinched" | grep -c ' zoom=')" -eq 1 ] || fail "more than one photo zoomed"
 grep -q '^turned View through 1 steps to 0.3$' "$home/out" || fail "the photo did not turn"
 echo ok
