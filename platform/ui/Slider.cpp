@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
-#include "platform/foundation/Value.h"
 #include "platform/ui/DrawingContext.h"
 
 namespace platform {
@@ -95,8 +95,9 @@ void Slider::drawRect(DrawingContext& context, const Rect& rect) {
 }
 
 void Slider::dumpFields(std::vector<std::string>& fields) const {
-    fields.push_back("value=" + value::formatDouble(value_) + " of " + value::formatDouble(minimum_) + "-" +
-                     value::formatDouble(maximum_));
+    char text[96];
+    std::snprintf(text, sizeof text, "value=%.2f of %.2f-%.2f", value_, minimum_, maximum_);
+    fields.push_back(text);
     Control::dumpFields(fields);
 }
 
