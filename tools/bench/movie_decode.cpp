@@ -93,7 +93,6 @@ Run runProgram(std::vector<std::string> args) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     Run run;
     pid_t pid = 0;
@@ -125,8 +124,11 @@ int play(const std::string& url) {
     NotificationCenter::defaultCenter().addObserver(MoviePlayerController::kPlaybackDidFinishNotification, player.get(),
                                                     [&](const Notification& n) {
                                                         over = true;
-                                                        if (n.userInfo.value(MoviePlayerController::kFinishReasonUserInfoKey, -1) != 0)
+                                                        const int reason = n.userInfo.value(MoviePlayerController::kFinishReasonUserInfoKey, -1);
+                                                        if (reason != 0) {
+                                                            std::fprintf(stderr, "the play ended with reason %d\n", reason);
                                                             std::exit(1);
+                                                        }
                                                     });
     player->setContentURL(url);
     player->play();
