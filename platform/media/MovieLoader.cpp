@@ -72,6 +72,11 @@ double MovieLoader::decodedUntil() const {
     return decodedUntil_;
 }
 
+bool MovieLoader::isReadToTheEnd() const {
+    std::lock_guard lock(mutex_);
+    return readEnded_ && readError_.empty();
+}
+
 bool MovieLoader::picturesReady(double seconds) const {
     std::lock_guard lock(mutex_);
     if (picturesOver_) return true;

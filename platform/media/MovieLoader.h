@@ -68,6 +68,8 @@ public:
     // loader's start time (once, after opening, for a stream with audio).
     void attachAudio(std::shared_ptr<AudioOutput> output);
 
+    // The stream was read to its end (no packets are to come).
+    bool isReadToTheEnd() const;
     // The time of the latest decoded picture (-1 before the first).
     double decodedUntil() const;
     // The pictures from `seconds` on fill the picture buffer (or the rest of

@@ -227,7 +227,9 @@ void MoviePlayerController::check() {
     const bool over = phase == MovieLoader::Phase::Ended || phase == MovieLoader::Phase::Failed;
     // The pictures from the playback time on are decoded too.
     const bool pictured = loader_->picturesReady(currentTime_);
-    if ((ahead >= kPlaythroughSeconds - 1e-3 && pictured) || (over && (ahead > 0 || frame_ || phase == MovieLoader::Phase::Ended))) {
+    // The last second of a stream plays through once all of it is read.
+    const bool enough = ahead >= kPlaythroughSeconds - 1e-3 || loader_->isReadToTheEnd();
+    if ((enough && pictured) || (over && (ahead > 0 || frame_ || phase == MovieLoader::Phase::Ended))) {
         setLoadState(kPlaying);
         // The picture at the playback time is shown at once, even when it lies a little after it.
         showFramesUpTo(std::max(currentTime_, loader_->firstBufferedTime().value_or(currentTime_)));
