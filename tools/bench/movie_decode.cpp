@@ -20,7 +20,6 @@
 //   bench_movie_decode [seconds=12] [rounds=3]
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,7 +84,21 @@ struct Run {
     bool ok = false;
 };
 
+// The peak resident memory of a running process so far (VmHWM), in MiB.
+double peakOf(pid_t pid) {
+    std::FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    if (!status) return 0;
+    char line[256];
+    double kib = 0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, "VmHWM:", 6) == 0) kib = std::atof(line + 6);
+    std::fclose(status);
+    return kib / 1024.0;
+}
+
 // Runs a program to its end: its real time and its peak resident memory.
+// The peak is read from the process itself while it runs: the rusage of a
+// child started by posix_spawn (a vfork) also counts the parent's own peak.
 Run runProgram(std::vector<std::string> args) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -101,10 +114,14 @@ Run runProgram(std::vector<std::string> args) {
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return run;
     int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid) return run;
+    for (;;) {
+        run.peakMiB = std::max(run.peakMiB, peakOf(pid));
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (done < 0) return run;
+        usleep(2000);
+    }
     run.seconds = BenchMeasure::seconds(start);
-    run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
 }
