@@ -227,7 +227,21 @@ void dragCommand(Console& c, const std::string& arguments, bool flick) {
         if ((*dx != 0 && wider) || (*dy != 0 && taller)) scroll = s;
     }
     if (!scroll) scroll = nearest;
-    if (!scroll) return c.say("\"" + target + "\" is not in a scroll view");
+    if (!scroll) {
+        // A control (a slider's thumb) is dragged by a finger: down where it
+        // is, a few moves, up at the end.
+        std::shared_ptr<Control> control;
+        for (auto v = view; v && !control; v = v->superview()) control = std::dynamic_pointer_cast<Control>(v);
+        auto window = Application::shared().keyWindow();
+        if (!control || !window) return c.say("\"" + target + "\" is not in a scroll view");
+        if (!window->sendTouch(TouchPhase::Began, at)) return c.say("nothing takes a touch at " + pointText(at));
+        constexpr int kSteps = 8;
+        for (int i = 1; i <= kSteps; ++i)
+            window->sendTouch(TouchPhase::Moved, {at.x + *dx * i / kSteps, at.y + *dy * i / kSteps});
+        window->sendTouch(TouchPhase::Ended, {at.x + *dx, at.y + *dy});
+        return c.say("dragged " + control->kind() + " from " + pointText(at) + " by (" + value::formatDouble(*dx) + "," +
+                     value::formatDouble(*dy) + ")");
+    }
     std::string by = "(" + value::formatDouble(*dx) + "," + value::formatDouble(*dy) + ")";
     if (!scroll->dragBy(*dx, *dy, flick)) return c.say("the " + scroll->kind() + " does not scroll");
     c.say(std::string(flick ? "swiped " : "dragged ") + scroll->kind() + " by " + by + found->alsoText());
@@ -426,7 +440,9 @@ void Console::addBuiltins() {
                    bar->pressSearchButton();
                    c.say("searched for \"" + bar->text() + "\"");
                });
-    addCommand("drag", "drag TEXT|#TAG|X,Y DX DY", "drags the scroll view holding the view by DX, DY points and lets go",
+    addCommand("drag", "drag TEXT|#TAG|X,Y DX DY",
+               "drags the scroll view holding the view by DX, DY points and lets go (a control, such as a slider's "
+               "thumb, is dragged by a finger from the point)",
                [](Console& c, const std::string& arguments) { dragCommand(c, arguments, false); });
     addCommand("swipe", "swipe TEXT|#TAG|X,Y DX DY", "flicks the scroll view holding the view by DX, DY points (a page on when paging)",
                [](Console& c, const std::string& arguments) { dragCommand(c, arguments, true); });

@@ -1,6 +1,7 @@
-// The app's audio session: the category the app plays sound in and whether
-// the session is active. Nothing is routed anywhere on this device; the
-// session keeps what it was told, for the player and for tests. Main thread.
+// The app's audio session: the category the app plays sound in, whether the
+// session is active, and the device's ring/silent switch. As on the phone, the
+// silent switch silences the app's sound unless its category is playback;
+// the movie player's sound output follows that. Main thread.
 #pragma once
 
 #include <string>
@@ -23,6 +24,11 @@ public:
     }
     // How many times the session was made active.
     int activationCount() const { return activations_; }
+    // The device's ring/silent switch (off: the ringer sounds).
+    bool isSilentSwitchOn() const { return silentSwitch_; }
+    void setSilentSwitchOn(bool on) { silentSwitch_ = on; }
+    // The app's sound is not heard: the switch is on and the category is not playback.
+    bool silencesSound() const { return silentSwitch_ && category_ != kCategoryPlayback; }
 
     // Back to the launch state (between tests).
     void reset();
@@ -31,6 +37,7 @@ private:
     std::string category_ = kCategorySoloAmbient;
     bool active_ = false;
     int activations_ = 0;
+    bool silentSwitch_ = false;
 };
 
 }  // namespace platform

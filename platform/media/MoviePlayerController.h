@@ -1,19 +1,24 @@
 // The movie player: plays one address (an HLS playlist, with or without byte
-// ranges, or a plain file, over http or https) on a loading thread of its own
-// (MovieLoader) and on the app's clock: while playing, the playback time
-// advances with the clock; when the decoded buffer runs dry the player stalls
-// (load state playable | stalled) until it has caught up again. The current
-// decoded picture is what its view draws.
+// ranges, or a plain file, over http or https) on loading threads of its own
+// (MovieLoader), with its sound through the sound output (AudioOutput). While
+// the sound plays, the playback time is the time of the sound heard and the
+// pictures follow it; without sound (or once it is over) the time advances
+// with the app's clock. When the buffer runs dry the player stalls (load state
+// playable | stalled) until it has caught up again. The current decoded
+// picture is what its view draws, under the view's standard controls (done,
+// play/pause, elapsed and remaining time, the scrubber).
 //
 // It tells what happens through the notification centre, always on the main
 // thread and with the player as the object: load state, playback state,
 // media types and duration available, and playback did finish with its
 // reason (kFinishReasonUserInfoKey: ended, playback error, user exited).
 //
-// Under a manual clock (tests, scripts) each step of the clock waits (for a
-// bounded real time) for the pictures it needs, so playback time follows the
-// clock exactly as long as the stream can be read. Main-thread object, held
-// in shared_ptr.
+// Under a manual clock (tests, scripts) the app's clock leads: each step of
+// the clock waits (for a bounded real time) for the pictures and the sound it
+// needs and lets the sound output play up to the new time, so playback time
+// and the sound played follow the clock exactly as long as the stream can be
+// read. The audio session's category and the silent switch decide whether
+// the sound is heard. Main-thread object, held in shared_ptr.
 #pragma once
 
 #include <memory>
@@ -27,7 +32,9 @@
 
 namespace platform {
 
+class AudioOutput;
 class Image;
+class MovieFrame;
 class MovieLoader;
 class MoviePlayerView;
 
@@ -79,6 +86,12 @@ public:
     // Starts (loading from the initial playback time) or resumes.
     void play();
     void pause();
+    // Seeking as the scrubber does it: the playback state becomes seeking
+    // forward or backward (playback stops meanwhile) until endSeeking(),
+    // which goes back to playing or paused as before.
+    void beginSeekingForward();
+    void beginSeekingBackward();
+    void endSeeking();
     // Stops playing and loading; posts no finish.
     void stop();
 
@@ -96,11 +109,13 @@ public:
     bool isFullscreen() const { return fullscreen_; }
     void setFullscreen(bool fullscreen) { fullscreen_ = fullscreen; }
 
-    // The player's view: the current picture and the done control.
+    // The player's view: the current picture and the controls.
     std::shared_ptr<MoviePlayerView> view();
     // The current picture (nullptr before the first) and its time.
     std::shared_ptr<Image> currentImage() const;
-    std::optional<double> currentFrameTime() const { return frameTime_; }
+    std::optional<double> currentFrameTime() const;
+    // The sound output while the movie has sound (nullptr otherwise).
+    const std::shared_ptr<AudioOutput>& audioOutput() const { return audio_; }
 
     // The done control: stops and finishes with "user exited".
     void done();
@@ -108,6 +123,12 @@ public:
 private:
     MoviePlayerController() = default;
     void startLoading(double from);
+    void beginSeeking(MoviePlaybackState direction);
+    // Starts or stops the playback time advancing (the ticker).
+    void startTicking();
+    // Gives the sound output the player's state: playing, muted, limit.
+    void syncAudio();
+    bool audioLeads() const;
     void tick();
     // Looks at the loader: first buffer, stalls, duration, end and failure.
     void check();
@@ -132,13 +153,18 @@ private:
     bool fullscreen_ = false;
     bool opened_ = false;  // duration and media types told for this load
     bool finished_ = false;
+    bool audioAttached_ = false;  // the current loader was given the sound output
+    bool audioLed_ = false;       // the last step took its time from the sound
+    double loadStart_ = 0;
+    MoviePlaybackState stateBeforeSeeking_ = MoviePlaybackState::Paused;
     std::unique_ptr<MovieLoader> loader_;
+    std::shared_ptr<AudioOutput> audio_;
     std::shared_ptr<bool> checkPending_;
     Timer ticker_;
     std::vector<MovieAccessLogEvent> accessLog_;
     std::shared_ptr<MoviePlayerView> view_;
-    std::shared_ptr<Image> image_;
-    std::optional<double> frameTime_;
+    std::unique_ptr<MovieFrame> frame_;
+    mutable std::shared_ptr<Image> image_;  // frame_ as a picture, made when first asked for
 };
 
 }  // namespace platform

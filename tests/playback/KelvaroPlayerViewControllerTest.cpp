@@ -30,6 +30,8 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Window.h"
 #include "tests/core/ClientWorld.h"
 #include "tests/support/TestMovie.h"
 
@@ -337,6 +339,50 @@ TEST_F(KelvaroPlayerViewControllerTest, AStallShowsTheOverlayAndItsEndSendsTheSt
     EXPECT_EQ(beaconValue("stuck", "ok"), "0");
     EXPECT_EQ(beaconValue("stuck", "ih"), "") << "a quick play has no hash id";
     EXPECT_EQ(storedPosition(), "(none)") << "nor a history row";
+}
+
+TEST_F(KelvaroPlayerViewControllerTest, DraggingTheScrubberSendsTheDragBufferBeaconWithTheTimesOfTheSeek) {
+    TestMovie longer = TestMovie::serve(origin, "drag", 6);
+    present();
+    screen->playMovie(longer.playlistURL);
+    ASSERT_TRUE(waitFor([&] { return playing(); }));
+    ASSERT_TRUE(waitFor([&] { return beacons() == std::vector<std::string>{"fbuffer"}; }));
+    clock->advance(1.0);
+    // What the player could play when the thumb began to move.
+    double playableAtSeek = -1;
+    NotificationCenter::defaultCenter().addObserver(
+        MoviePlayerController::kPlaybackStateDidChangeNotification, player().get(), [&](const Notification&) {
+            if (player()->playbackState() == MoviePlaybackState::SeekingForward) playableAtSeek = player()->playableDuration();
+        });
+    // A finger drags the thumb from 1 s to a little past 4 s of the 6.
+    auto scrubber = player()->view()->scrubber();
+    auto window = Application::shared().keyWindow();
+    ASSERT_TRUE(window);
+    window->layoutIfNeeded();
+    const Point thumb = scrubber->thumbCenter();
+    const double dx = (scrubber->bounds().width() - Slider::kThumbSize) * 3.2 / 6;
+    auto along = [&](double x) { return scrubber->convertPointToView({thumb.x + x, thumb.y}, nullptr); };
+    ASSERT_TRUE(window->sendTouch(TouchPhase::Began, along(0)));
+    EXPECT_EQ(window->touchedView(), scrubber);
+    for (int i = 1; i <= 4; ++i) window->sendTouch(TouchPhase::Moved, along(dx * i / 4));
+    window->sendTouch(TouchPhase::Ended, along(dx));
+    EXPECT_NEAR(player()->currentPlaybackTime(), 4.2, 1e-5);
+    EXPECT_TRUE(screen->isBuffering());
+    EXPECT_TRUE(screen->showingHud()) << "the buffer is loaded anew";
+    ASSERT_TRUE(waitFor([&] { return playing(); }));
+    ASSERT_TRUE(waitFor([&] { return beacons().size() == 2; }));
+    EXPECT_EQ(beacons(), (std::vector<std::string>{"fbuffer", "dbuffer"}));
+    ASSERT_GT(playableAtSeek, 1.0);
+    char dpos[64];
+    std::snprintf(dpos, sizeof dpos, "%f", static_cast<double>(static_cast<float>(static_cast<float>(playableAtSeek) * 1000.0)));
+    EXPECT_EQ(beaconValue("dbuffer", "dpos"), dpos) << "what was playable when the seek began";
+    EXPECT_EQ(beaconValue("dbuffer", "spos"), "1000.000000") << "where the thumb was taken";
+    EXPECT_EQ(beaconValue("dbuffer", "bpos"), "4000.000000") << "the whole seconds where it was let go";
+    EXPECT_EQ(beaconValue("dbuffer", "btm"), "0.000000") << "no time passed while loading";
+    EXPECT_EQ(beaconValue("dbuffer", "ok"), "0");
+    EXPECT_EQ(beaconValue("dbuffer", "ih"), kHash);
+    EXPECT_FALSE(screen->isBuffering());
+    EXPECT_FALSE(screen->showingHud());
 }
 
 TEST_F(KelvaroPlayerViewControllerTest, StartedBeforeItIsPresentedAResumingPlaySaysSoInTheWideOverlay) {

@@ -1,5 +1,7 @@
 // A small real movie for player tests: the demo service's test picture at
-// 160x90 and 10 frames a second, in segments of `segmentSeconds`, encoded
+// 160x90 and 10 frames a second and its tone (H.264 and AAC, or MPEG-2 and
+// MP2 with `legacyCodecs`; no sound without `audio`), in segments of
+// `segmentSeconds`, encoded
 // once (kept in the system's temporary folder between runs) and served by a
 // loopback origin under "/NAME/": index.m3u8 (segment names), ranges.m3u8
 // (byte ranges of all.ts), seg0.ts, seg1.ts, ... and all.ts. Header-only, for
@@ -25,9 +27,10 @@ struct TestMovie {
 
     double seconds() const { return stream ? stream->segmentSeconds * static_cast<double>(stream->segmentBytes.size()) : 0; }
 
-    static TestMovie serve(LoopbackOrigin& origin, const std::string& name, int segments, int segmentSeconds = 1) {
+    static TestMovie serve(LoopbackOrigin& origin, const std::string& name, int segments, int segmentSeconds = 1,
+                           bool audio = true, bool legacyCodecs = false) {
         static const auto cache = demo::DemoVideo::defaultCacheFolder() / "tests";
-        demo::DemoVideo video(cache, demo::DemoVideo::Format{160, 90, 10, segmentSeconds});
+        demo::DemoVideo video(cache, demo::DemoVideo::Format{160, 90, 10, segmentSeconds, audio, legacyCodecs});
         TestMovie movie;
         movie.stream = video.stream(name + "-" + std::to_string(segments), std::to_string(segments), segments,
                                     static_cast<uint32_t>(segments * 7919));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
@@ -95,27 +97,103 @@ std::string errorText(int code) {
 
 std::string segmentName(size_t k) { return "seg" + std::to_string(k) + ".ts"; }
 
+
+// The video encoder: H.264 (libx264) when there is one, else MPEG-2. One key
+// frame (an IDR picture) opens every segment and none comes between.
+AVCodecContext* openVideoEncoder(const DemoVideo::Format& f, std::string& name, std::string& error) {
+    const int framesPerSegment = f.framesPerSecond * f.segmentSeconds;
+    const AVCodec* h264 = f.legacyCodecs ? nullptr : avcodec_find_encoder_by_name("libx264");
+    for (const AVCodec* codec : {h264, avcodec_find_encoder(AV_CODEC_ID_MPEG2VIDEO)}) {
+        if (!codec) continue;
+        AVCodecContext* c = avcodec_alloc_context3(codec);
+        if (!c) continue;
+        c->width = f.width;
+        c->height = f.height;
+        c->time_base = {1, f.framesPerSecond};
+        c->framerate = {f.framesPerSecond, 1};
+        c->pix_fmt = AV_PIX_FMT_YUV420P;
+        c->gop_size = framesPerSegment;
+        AVDictionary* options = nullptr;
+        if (codec == h264) {
+            c->keyint_min = framesPerSegment;
+            av_dict_set(&options, "preset", "veryfast", 0);
+            av_dict_set(&options, "forced-idr", "1", 0);
+            av_dict_set(&options, "x264-params", "scenecut=0:log=-1", 0);
+        } else {
+            c->max_b_frames = 0;
+            c->flags |= AV_CODEC_FLAG_QSCALE;
+            c->global_quality = FF_QP2LAMBDA * 10;
+        }
+        const int rc = avcodec_open2(c, codec, &options);
+        av_dict_free(&options);
+        if (rc >= 0) {
+            name = codec->name;
+            return c;
+        }
+        error = "cannot open the encoder " + std::string(codec->name) + ": " + errorText(rc);
+        avcodec_free_context(&c);
+    }
+    if (error.empty()) error = "no video encoder";
+    return nullptr;
+}
+
+// The audio encoder: AAC when there is one, else MP2; stereo at 44.1 kHz.
+AVCodecContext* openAudioEncoder(const DemoVideo::Format& f, std::string& name, std::string& error) {
+    const AVCodec* aac = f.legacyCodecs ? nullptr : avcodec_find_encoder(AV_CODEC_ID_AAC);
+    for (const AVCodec* codec : {aac, avcodec_find_encoder(AV_CODEC_ID_MP2)}) {
+        if (!codec) continue;
+        AVCodecContext* c = avcodec_alloc_context3(codec);
+        if (!c) continue;
+        c->sample_rate = DemoVideo::kToneSampleRate;
+        c->time_base = {1, c->sample_rate};
+        c->sample_fmt = codec == aac ? AV_SAMPLE_FMT_FLTP : AV_SAMPLE_FMT_S16;
+        c->bit_rate = codec == aac ? 96000 : 128000;
+        av_channel_layout_default(&c->ch_layout, 2);
+        const int rc = avcodec_open2(c, codec, nullptr);
+        if (rc >= 0) {
+            name = codec->name;
+            return c;
+        }
+        error = "cannot open the encoder " + std::string(codec->name) + ": " + errorText(rc);
+        avcodec_free_context(&c);
+    }
+    if (error.empty()) error = "no audio encoder";
+    return nullptr;
+}
+
+// One encoded packet, the stream it belongs to and its decoding time.
+struct Coded {
+    AVPacket* packet;
+    int stream;
+    double dts;
+};
+
 // Writes every segment's packets through one MPEG-TS muxer into all.ts (so
 // continuity counters and timestamps run on across segments), flushing at
 // each segment's end and having the tables sent again at each start, then
 // cuts all.ts into the segment files at those offsets.
-bool muxSegments(const fs::path& folder, const AVCodecContext* codec, const std::vector<std::vector<AVPacket*>>& segments,
-                 std::vector<int64_t>& ends, std::string& error) {
+bool muxSegments(const fs::path& folder, const std::vector<const AVCodecContext*>& codecs,
+                 const std::vector<std::vector<Coded>>& segments, std::string& error) {
     const fs::path allPath = folder / DemoVideo::kAllSegmentsName;
     AVFormatContext* out = nullptr;
     int rc = avformat_alloc_output_context2(&out, nullptr, "mpegts", allPath.c_str());
     if (rc < 0 || !out) return error = "no muxer: " + errorText(rc), false;
-    AVStream* stream = avformat_new_stream(out, nullptr);
-    bool ok = stream && avcodec_parameters_from_context(stream->codecpar, codec) >= 0;
-    if (ok) stream->time_base = codec->time_base;
+    bool ok = true;
+    for (const AVCodecContext* codec : codecs) {
+        AVStream* stream = avformat_new_stream(out, nullptr);
+        ok = ok && stream && avcodec_parameters_from_context(stream->codecpar, codec) >= 0;
+        if (ok) stream->time_base = codec->time_base;
+    }
     if (ok && (rc = avio_open(&out->pb, allPath.c_str(), AVIO_FLAG_WRITE)) < 0) ok = false, error = errorText(rc);
     if (ok && (rc = avformat_write_header(out, nullptr)) < 0) ok = false, error = errorText(rc);
+    std::vector<int64_t> ends;
     for (size_t k = 0; ok && k < segments.size(); ++k) {
         if (k > 0) av_opt_set(out->priv_data, "mpegts_flags", "+resend_headers", 0);
-        for (AVPacket* packet : segments[k]) {
-            AVPacket* p = av_packet_clone(packet);
-            av_packet_rescale_ts(p, codec->time_base, stream->time_base);
-            p->stream_index = 0;
+        for (const Coded& coded : segments[k]) {
+            AVPacket* p = av_packet_clone(coded.packet);
+            av_packet_rescale_ts(p, codecs[static_cast<size_t>(coded.stream)]->time_base,
+                                 out->streams[coded.stream]->time_base);
+            p->stream_index = coded.stream;
             if ((rc = av_write_frame(out, p)) < 0) ok = false, error = errorText(rc);
             av_packet_free(&p);
             if (!ok) break;
@@ -219,7 +297,8 @@ std::shared_ptr<const DemoVideo::Stream> DemoVideo::stream(const std::string& ke
     if (auto it = streams_.find(key); it != streams_.end()) return it->second;
     const std::string formatName = std::to_string(format_.width) + "x" + std::to_string(format_.height) + "-" +
                                    std::to_string(format_.framesPerSecond) + "fps-" +
-                                   std::to_string(format_.segmentSeconds) + "s-v3";
+                                   std::to_string(format_.segmentSeconds) + "s" +
+                                   (format_.legacyCodecs ? "-mpeg2" : "") + (format_.audio ? "-tone" : "") + "-v4";
     const fs::path folder = cache_ / formatName / key;
     auto stream = load(folder, segments);
     if (!stream) {
@@ -248,38 +327,51 @@ bool DemoVideo::encode(const fs::path& folder, const Format& f, const std::strin
                        uint32_t seed, std::string& error) {
     std::error_code ec;
     if (!fs::create_directories(folder, ec)) return error = "cannot make " + folder.string(), false;
-    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG2VIDEO);
-    if (!codec) return error = "no MPEG-2 encoder", false;
-    AVCodecContext* c = avcodec_alloc_context3(codec);
-    c->width = f.width;
-    c->height = f.height;
-    c->time_base = {1, f.framesPerSecond};
-    c->framerate = {f.framesPerSecond, 1};
-    c->pix_fmt = AV_PIX_FMT_YUV420P;
-    c->gop_size = f.framesPerSecond * f.segmentSeconds;
-    c->max_b_frames = 0;
-    c->flags |= AV_CODEC_FLAG_QSCALE;
-    c->global_quality = FF_QP2LAMBDA * 10;
-    int rc = avcodec_open2(c, codec, nullptr);
-    if (rc < 0) {
-        avcodec_free_context(&c);
-        return error = "cannot open the encoder: " + errorText(rc), false;
+    // Failures come back as values; the encoders' own reports stay quiet.
+    av_log_set_level(AV_LOG_QUIET);
+    std::string videoName, audioName;
+    AVCodecContext* video = openVideoEncoder(f, videoName, error);
+    if (!video) return false;
+    AVCodecContext* audio = f.audio ? openAudioEncoder(f, audioName, error) : nullptr;
+    if (f.audio && !audio) {
+        avcodec_free_context(&video);
+        return false;
     }
     AVFrame* frame = av_frame_alloc();
-    frame->format = c->pix_fmt;
+    frame->format = video->pix_fmt;
     frame->width = f.width;
     frame->height = f.height;
     av_frame_get_buffer(frame, 0);
     SwsContext* sws = sws_getContext(f.width, f.height, AV_PIX_FMT_RGBA, f.width, f.height, AV_PIX_FMT_YUV420P,
                                      SWS_BILINEAR, nullptr, nullptr, nullptr);
     const int framesPerSegment = f.framesPerSecond * f.segmentSeconds;
-    std::vector<std::vector<AVPacket*>> packets(static_cast<size_t>(segments));
+    const double totalSeconds = static_cast<double>(segments) * f.segmentSeconds;
+    std::vector<std::vector<Coded>> packets(static_cast<size_t>(segments));
     AVPacket* packet = av_packet_alloc();
     bool ok = sws != nullptr;
-    auto drain = [&] {
+    int rc = 0;
+    // Video packets come in decoding order: each segment runs from the key
+    // frame that opens it to the next one. Audio packets go by their time.
+    int videoSegment = -1;
+    auto drain = [&](AVCodecContext* c, int stream) {
         while ((rc = avcodec_receive_packet(c, packet)) == 0) {
-            const int64_t k = std::clamp<int64_t>(packet->pts / framesPerSegment, 0, segments - 1);
-            packets[static_cast<size_t>(k)].push_back(av_packet_clone(packet));
+            if (stream == 1) {
+                // The encoder's priming samples come before zero; the stream starts with them.
+                packet->pts += c->initial_padding;
+                packet->dts += c->initial_padding;
+            }
+            const double dts = static_cast<double>(packet->dts) * av_q2d(c->time_base);
+            int k;
+            if (stream == 0) {
+                if ((packet->flags & AV_PKT_FLAG_KEY) && videoSegment + 1 < segments &&
+                    packet->pts >= static_cast<int64_t>(videoSegment + 1) * framesPerSegment)
+                    ++videoSegment;
+                k = std::max(0, videoSegment);
+            } else {
+                const double pts = static_cast<double>(packet->pts) * av_q2d(c->time_base);
+                k = std::clamp(static_cast<int>(pts / f.segmentSeconds), 0, segments - 1);
+            }
+            packets[static_cast<size_t>(k)].push_back({av_packet_clone(packet), stream, dts});
             av_packet_unref(packet);
         }
         return rc == AVERROR(EAGAIN) || rc == AVERROR_EOF;
@@ -293,18 +385,50 @@ bool DemoVideo::encode(const fs::path& folder, const Format& f, const std::strin
         sws_scale(sws, src, srcStride, 0, f.height, frame->data, frame->linesize);
         frame->pts = i;
         frame->pict_type = i % framesPerSegment == 0 ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
-        ok = avcodec_send_frame(c, frame) >= 0 && drain();
+        ok = avcodec_send_frame(video, frame) >= 0 && drain(video, 0);
     }
-    if (ok) ok = avcodec_send_frame(c, nullptr) >= 0 && drain();
+    if (ok) ok = avcodec_send_frame(video, nullptr) >= 0 && drain(video, 0);
+    if (ok && audio) {
+        // The tone: a sine of kToneHertz on both channels.
+        AVFrame* samples = av_frame_alloc();
+        samples->format = audio->sample_fmt;
+        samples->nb_samples = audio->frame_size;
+        samples->sample_rate = audio->sample_rate;
+        av_channel_layout_copy(&samples->ch_layout, &audio->ch_layout);
+        ok = av_frame_get_buffer(samples, 0) >= 0;
+        const int64_t total = static_cast<int64_t>(totalSeconds * audio->sample_rate);
+        for (int64_t at = 0; ok && at < total; at += audio->frame_size) {
+            av_frame_make_writable(samples);
+            samples->pts = at;
+            for (int s = 0; s < audio->frame_size; ++s) {
+                const double value = at + s < total ? kToneLevel * std::sin(2 * M_PI * kToneHertz * static_cast<double>(at + s) /
+                                                                            audio->sample_rate)
+                                                    : 0.0;
+                for (int ch = 0; ch < 2; ++ch) {
+                    if (audio->sample_fmt == AV_SAMPLE_FMT_FLTP)
+                        reinterpret_cast<float*>(samples->data[ch])[s] = static_cast<float>(value);
+                    else
+                        reinterpret_cast<int16_t*>(samples->data[0])[2 * s + ch] = static_cast<int16_t>(value * 32767);
+                }
+            }
+            ok = avcodec_send_frame(audio, samples) >= 0 && drain(audio, 1);
+        }
+        if (ok) ok = avcodec_send_frame(audio, nullptr) >= 0 && drain(audio, 1);
+        av_frame_free(&samples);
+    }
     if (!ok) error = "encoding failed";
-    std::vector<int64_t> ends;
-    if (ok) ok = muxSegments(folder, c, packets, ends, error);
     for (auto& list : packets)
-        for (AVPacket* p : list) av_packet_free(&p);
+        std::stable_sort(list.begin(), list.end(), [](const Coded& a, const Coded& b) { return a.dts < b.dts; });
+    std::vector<const AVCodecContext*> codecs{video};
+    if (audio) codecs.push_back(audio);
+    if (ok) ok = muxSegments(folder, codecs, packets, error);
+    for (auto& list : packets)
+        for (Coded& c : list) av_packet_free(&c.packet);
     av_packet_free(&packet);
     sws_freeContext(sws);
     av_frame_free(&frame);
-    avcodec_free_context(&c);
+    avcodec_free_context(&audio);
+    avcodec_free_context(&video);
     return ok;
 }
 

@@ -1,8 +1,10 @@
 // The demo service's video: a small moving test picture (a coloured field, a
 // bar sweeping across, a bouncing square, and the item's label with the
-// running second drawn in large digits) encoded with FFmpeg's own MPEG-2
-// encoder into MPEG-TS segments of a few seconds, one key frame at the start
-// of each, with timestamps that run on from segment to segment.
+// running second drawn in large digits) and a tone, encoded as a real
+// service's streams are: H.264 video and AAC audio (MPEG-2 and MP2 where
+// FFmpeg has no H.264 or AAC encoder) in MPEG-TS segments of a few seconds,
+// one key frame at the start of each, with timestamps that run on from
+// segment to segment.
 //
 // A stream is made once per key and kept in the cache folder (one sub-folder
 // per key, made under a temporary name and renamed into place), so later
@@ -29,6 +31,8 @@ public:
         int height = 180;
         int framesPerSecond = 10;
         int segmentSeconds = 4;
+        bool audio = true;           // the tone
+        bool legacyCodecs = false;   // MPEG-2 and MP2 even where H.264 and AAC can be made
     };
     // One encoded stream.
     struct Stream {
@@ -42,6 +46,10 @@ public:
         std::string byteRangePlaylist() const;
     };
     static constexpr const char* kAllSegmentsName = "all.ts";
+    // The tone: a sine of this pitch and level (of full scale) on both channels.
+    static constexpr double kToneHertz = 440;
+    static constexpr double kToneLevel = 0.25;
+    static constexpr int kToneSampleRate = 44100;
 
     explicit DemoVideo(std::filesystem::path cacheFolder);
     DemoVideo(std::filesystem::path cacheFolder, Format format);
