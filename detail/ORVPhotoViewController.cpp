@@ -42,6 +42,7 @@ ORVPhotoViewController::ORVPhotoViewController(std::shared_ptr<ORVPhotoSource> s
     : CommonViewController(), photoSource_(std::move(source)) {
     int count = numberOfPhotos();
     pageIndex_ = count > 0 ? std::clamp(index, 0, count - 1) : 0;
+    setWantsFullScreenLayout(true);
     auto& centre = NotificationCenter::defaultCenter();
     observers_.push_back(centre.addObserver(
         ORVPhotoImageView::kToggleBarsNotification, nullptr, [this](const Notification&) { toggleBarsNotification(); },

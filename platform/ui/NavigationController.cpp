@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -50,6 +51,14 @@ Rect NavigationController::contentFrame() const {
     Size size = isViewLoaded() ? const_cast<NavigationController*>(this)->view()->bounds().size
                                : Screen::applicationFrame().size;
     double top = barHidden_ ? 0 : NavigationBar::kHeight;
+    // A top screen that asks for full-screen layout, with both bars hidden,
+    // reaches up over the status bar's strip to the top of the screen.
+    auto screen = topViewController();
+    if (barHidden_ && screen && screen->wantsFullScreenLayout() && Application::shared().isStatusBarHidden() &&
+        isViewLoaded()) {
+        const double strip = const_cast<NavigationController*>(this)->view()->convertPointToView({0, 0}, nullptr).y;
+        if (strip > 0) top -= strip;
+    }
     return Rect(0, top, size.width, size.height - top);
 }
 

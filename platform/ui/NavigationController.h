@@ -7,7 +7,8 @@
 // screen.
 //
 // Its view fills the application frame: the bar at the top (unless hidden),
-// the top screen's view below it.
+// the top screen's view below it (with the bar and the status bar hidden, a
+// screen that wants full-screen layout also covers the status bar's strip).
 #pragma once
 
 #include <memory>

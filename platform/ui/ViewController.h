@@ -77,6 +77,11 @@ public:
         return orientation == InterfaceOrientation::Portrait;
     }
     InterfaceOrientation interfaceOrientation() const { return Application::shared().statusBarOrientation(); }
+    // Full-screen layout: inside a navigation controller whose bar is hidden,
+    // the view also takes the strip the status bar leaves once it is hidden,
+    // instead of starting below it.
+    bool wantsFullScreenLayout() const { return wantsFullScreenLayout_; }
+    void setWantsFullScreenLayout(bool wants) { wantsFullScreenLayout_ = wants; }
 
     // --- title and navigation
     const std::string& title() const { return title_; }
@@ -155,6 +160,7 @@ private:
     std::weak_ptr<ViewController> presenting_;
     Appearance appearance_ = Appearance::Disappeared;
     bool appearanceAnimated_ = false;
+    bool wantsFullScreenLayout_ = false;
     Transition modalTransition_;
     std::map<std::string, std::function<bool(const std::shared_ptr<View>&)>> outletSlots_;
     std::map<std::string, std::weak_ptr<View>> outlets_;
