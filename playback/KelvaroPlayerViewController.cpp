@@ -75,6 +75,8 @@ KelvaroPlayerViewController::~KelvaroPlayerViewController() {
 int KelvaroPlayerViewController::firstBufferErrorCode() { return gFirstBufferErrorCode; }
 void KelvaroPlayerViewController::setFirstBufferErrorCode(int code) { gFirstBufferErrorCode = code; }
 void KelvaroPlayerViewController::setApplicationResignActiveStatus() { gApplicationResignActive = true; }
+bool KelvaroPlayerViewController::applicationResignActiveStatus() { return gApplicationResignActive; }
+void KelvaroPlayerViewController::clearApplicationResignActiveStatus() { gApplicationResignActive = false; }
 void KelvaroPlayerViewController::setLocalPlayPositions(std::shared_ptr<LocalPlayPositionPort> store) {
     localPositions() = store ? std::move(store) : std::make_shared<LocalMediaPlayPositions>();
 }

@@ -62,6 +62,9 @@ public:
     static void setFirstBufferErrorCode(int code);
     // Makes every later finish close the screen without the failure alert.
     static void setApplicationResignActiveStatus();
+    static bool applicationResignActiveStatus();
+    // Back to showing the failure alert (tests).
+    static void clearApplicationResignActiveStatus();
     // Where local plays find and keep their positions (the download store).
     static void setLocalPlayPositions(std::shared_ptr<LocalPlayPositionPort> store);
 

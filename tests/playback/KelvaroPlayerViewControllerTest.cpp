@@ -85,6 +85,7 @@ protected:
     void TearDown() override {
         screen.reset();
         KelvaroPlayerViewController::setLocalPlayPositions(nullptr);
+        KelvaroPlayerViewController::clearApplicationResignActiveStatus();
         HttpClient::setMaxBandwidthPerSecond(0);
         NotificationCenter::defaultCenter().reset();
         ClientWorld::TearDown();
@@ -230,6 +231,18 @@ TEST_F(KelvaroPlayerViewControllerTest, A404EndsWithTheFailureAlertWhoseDismissa
         EXPECT_EQ(opener->calls, c.openerCalls);
         EXPECT_TRUE(closed());
     }
+}
+
+TEST_F(KelvaroPlayerViewControllerTest, AfterTheResignActiveStatusAFailedPlayClosesWithoutTheAlert) {
+    KelvaroPlayerViewController::setApplicationResignActiveStatus();
+    EXPECT_TRUE(KelvaroPlayerViewController::applicationResignActiveStatus());
+    origin.setFault(movie.prefix + "index.m3u8", {.status = 404});
+    present();
+    screen->playMovie(movie.playlistURL);
+    ASSERT_TRUE(waitFor([&] { return closed() || !alerts().empty(); }));
+    EXPECT_TRUE(closed());
+    EXPECT_TRUE(alerts().empty()) << "no failure alert once the status is set";
+    EXPECT_EQ(opener->calls, 0);
 }
 
 TEST_F(KelvaroPlayerViewControllerTest, APlayMarkedFailedStopsAndShowsTheFailureAlert) {
