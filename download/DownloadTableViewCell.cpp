@@ -8,11 +8,15 @@
 
 #include "Service/KelvaroMediaMovie.h"
 #include "Service/KelvaroMediaTV.h"
+#include "Service/HistoryData.h"
 #include "Service/KelvaroMediaVariety.h"
+#include "core/HistorySqliteOperation.h"
 #include "core/KelvaroStat.h"
 #include "core/KelvaroUtility.h"
 #include "download/DownloadManager.h"
 #include "download/DownloadMediaWrap.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/DateFormat.h"
 #include "platform/image/Image.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -122,10 +126,24 @@ void DownloadTableViewCell::unbind() {
     mediaWrap_.reset();
 }
 
+void DownloadTableViewCell::clearRow() {
+    nameLabel_->setText("");
+    sizeLabel_->setText("");
+    mSize_ = 0;
+    for (unsigned state : {ControlStateNormal, ControlStateHighlighted}) {
+        cmdButton_->setBackgroundImageForState(nullptr, state);
+        cmdButton_->setTitleForState(std::nullopt, state);
+    }
+    processBaseView_->setHidden(true);
+    setFillFromPercent();
+}
+
 void DownloadTableViewCell::initCell(const std::string& hashId) {
     auto task = manager_ ? manager_->getMediaObjFromWrapList(hashId) : nullptr;
     if (task != mediaWrap_) unbind();
     mediaWrap_ = task;
+    // A reused row shows nothing of the task it showed before.
+    clearRow();
     if (!mediaWrap_) {
         refreshTimer_.cancel();
         return;
@@ -280,10 +298,50 @@ void DownloadTableViewCell::continueTask() {
                                         std::vector<std::string>{DownloadManager::kPauseButton})
                 ->show();
     }
+    continueTask(mediaWrap_);
+}
+
+void DownloadTableViewCell::continueTask(const std::shared_ptr<DownloadMediaWrap>& task) {
+    // One task runs at a time: with another one running this one waits.
     if (manager_->getDownloadingTask())
-        mediaWrap_->setMediaDownloadState(DownloadStateWaiting);
+        task->setMediaDownloadState(DownloadStateWaiting);
     else
-        manager_->startDownloadingCmd(mediaWrap_);
+        manager_->startDownloadingCmd(task);
+}
+
+void DownloadTableViewCell::netChangedStopOperation(const std::vector<std::shared_ptr<DownloadMediaWrap>>& tasks) {
+    if (!manager_) return;
+    // The waiting ones first, so that the pause hands the turn to none of them.
+    for (const auto& task : tasks)
+        if (task && task->downloadState() == DownloadStateWaiting) task->setMediaDownloadState(DownloadStatePaused);
+    for (const auto& task : tasks)
+        if (task && task->downloadState() == DownloadStateDownloading) manager_->pauseDownloadTask(task);
+}
+
+void DownloadTableViewCell::netChangedContinueOperation(const std::vector<std::shared_ptr<DownloadMediaWrap>>& tasks) {
+    if (!manager_) return;
+    bool first = true;
+    for (const auto& task : tasks) {
+        if (!task || task->downloadState() != DownloadStatePaused) continue;
+        if (first)
+            continueTask(task);
+        else
+            task->setMediaDownloadState(DownloadStateWaiting);
+        first = false;
+    }
+}
+
+bool DownloadTableViewCell::saveHistoryUrl(const DownloadMediaWrap& task, const std::string& url) {
+    if (task.hashId().empty() || HistorySqliteOperation::FindPlayPosition(task.hashId())) return false;
+    auto data = std::make_shared<HistoryData>();
+    data->mid = task.mediaID();
+    data->mediaName = task.mediaName();
+    data->hashId = task.hashId();
+    data->plk = task.pUrl();
+    data->purl = url;
+    data->startPlayTime = DateFormat::format(now());
+    data->playPositionTime = "0.0";
+    return HistorySqliteOperation::SaveHistory(data);
 }
 
 void DownloadTableViewCell::alertViewClickedButtonAtIndex(AlertView& alert, int index) {

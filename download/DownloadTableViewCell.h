@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "download/DownloadFailure.h"
 #include "download/DownloadMediaDelegate.h"
@@ -41,8 +42,8 @@ public:
                                                          std::shared_ptr<DownloadManager> manager);
     ~DownloadTableViewCell() override;
 
-    // Binds the row to the manager's live task with the hash id (none: the
-    // row shows nothing new and keeps no task).
+    // Binds the row to the manager's live task with the hash id; the row is
+    // cleared first, so a hash id the manager does not list leaves it empty.
     void initCell(const std::string& hashId);
     // DownloadMediaDelegate: redraws the row for the task's state.
     void downloadStateChange() override;
@@ -56,6 +57,16 @@ public:
     void layoutSubviews1();
     void layoutSubviews2();
     void setEditingAnimated(bool editing, bool animated) override;
+
+    // List operations for a change of network: stop pauses the running task
+    // and turns waiting ones into paused ones; continue starts the first
+    // paused task (it waits while another runs) and turns the later paused
+    // ones into waiting ones.
+    void netChangedStopOperation(const std::vector<std::shared_ptr<DownloadMediaWrap>>& tasks);
+    void netChangedContinueOperation(const std::vector<std::shared_ptr<DownloadMediaWrap>>& tasks);
+    // Makes a play-history row for the task with the address, at position
+    // "0.0", when none exists for its hash id; true when a row was written.
+    static bool saveHistoryUrl(const DownloadMediaWrap& task, const std::string& url);
 
     void alertViewClickedButtonAtIndex(platform::AlertView& alert, int index) override;
     void touchesBegan(const std::vector<platform::Touch>& touches) override;
@@ -82,6 +93,8 @@ private:
     DownloadTableViewCell(platform::TableViewCellStyle style, const std::string& reuseIdentifier,
                           std::shared_ptr<DownloadManager> manager);
     void buildViews();
+    void clearRow();
+    void continueTask(const std::shared_ptr<DownloadMediaWrap>& task);
     void layoutBar(double barWidth, double buttonX);
     void setFillFromPercent();
     void removeWindowGestures();

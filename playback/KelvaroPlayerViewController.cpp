@@ -75,6 +75,8 @@ KelvaroPlayerViewController::~KelvaroPlayerViewController() {
 int KelvaroPlayerViewController::firstBufferErrorCode() { return gFirstBufferErrorCode; }
 void KelvaroPlayerViewController::setFirstBufferErrorCode(int code) { gFirstBufferErrorCode = code; }
 void KelvaroPlayerViewController::setApplicationResignActiveStatus() { gApplicationResignActive = true; }
+bool KelvaroPlayerViewController::applicationResignActiveStatus() { return gApplicationResignActive; }
+void KelvaroPlayerViewController::clearApplicationResignActiveStatus() { gApplicationResignActive = false; }
 void KelvaroPlayerViewController::setLocalPlayPositions(std::shared_ptr<LocalPlayPositionPort> store) {
     localPositions() = store ? std::move(store) : std::make_shared<LocalMediaPlayPositions>();
 }
@@ -87,9 +89,11 @@ std::shared_ptr<MoviePlayerController> KelvaroPlayerViewController::moviePlayer(
     return playerViewController_ ? playerViewController_->moviePlayer() : nullptr;
 }
 
-bool KelvaroPlayerViewController::systemBelow5() const {
-    return VersionCompare::less(DeviceInfo::current().systemVersion(), "5.0");
+double KelvaroPlayerViewController::systemVersion() {
+    return VersionCompare::number(DeviceInfo::current().systemVersion());
 }
+
+bool KelvaroPlayerViewController::systemBelow5() const { return systemVersion() < 5.0; }
 
 bool KelvaroPlayerViewController::shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) const {
     return orientation == InterfaceOrientation::LandscapeLeft || orientation == InterfaceOrientation::LandscapeRight;
@@ -285,6 +289,7 @@ void KelvaroPlayerViewController::showLoadingHud() {
     Size size{130, 130};
     if (isFirstLoading_ && hasHistoryPosition_) {
         hud->setLabelText(kJumpToLastPositionText);
+        hud->setLabelFont(Font::systemFontOfSize(14));
         size = {260, 130};
     }
     const Point centre = view()->center();
@@ -338,7 +343,10 @@ void KelvaroPlayerViewController::showFailureAlert(const std::string& message) {
 }
 
 void KelvaroPlayerViewController::alertViewClickedButtonAtIndex(AlertView&, int) {
-    if (auto delegate = backToChannelViewDelegate_.lock()) delegate->backToChannelView();
+    // A play that broke off after it had loaded leaves the opener where it
+    // is: only a play that never loaded sends the viewer back to the list.
+    if (!failedAfterLoading_)
+        if (auto delegate = backToChannelViewDelegate_.lock()) delegate->backToChannelView();
     showStatusBarAndDismiss();
 }
 
@@ -382,7 +390,7 @@ void KelvaroPlayerViewController::playerPlaybackStateDidChange(const Notificatio
             break;
         case MoviePlaybackState::Paused:
             timeBeforeSlideMoved_ = static_cast<float>(player->currentPlaybackTime());
-            if (!(VersionCompare::compare(DeviceInfo::current().systemVersion(), "5.0") > 0)) beginStallDate_ = now();
+            if (!(systemVersion() > 5.0)) beginStallDate_ = now();
             if (thePlayingContentType_ == PlayingContentTypeQuickPlay && isSeeking_) showLoadingHud();
             break;
         case MoviePlaybackState::SeekingForward:
@@ -417,7 +425,7 @@ void KelvaroPlayerViewController::movieDurationAvailable(const Notification&) {
 
 std::string KelvaroPlayerViewController::serverIP() const {
     auto player = moviePlayer();
-    if (!player || VersionCompare::compare(DeviceInfo::current().systemVersion(), "4.29") <= 0) return "";
+    if (!player || !(systemVersion() > 4.29)) return "";
     if (player->accessLog().empty()) return "";
     return player->accessLog().back().serverAddress;
 }
@@ -478,6 +486,7 @@ void KelvaroPlayerViewController::applicationEnterBackground() {
 }
 
 void KelvaroPlayerViewController::playFailed() {
+    isPlayFailed_ = true;
     loadFailedTimer_.cancel();
     stopPlayer();
 }
@@ -527,12 +536,13 @@ void KelvaroPlayerViewController::playerFinishedCallback(const Notification& not
     }
     // A play that broke off (a segment that cannot be read) is a failure
     // even after the player reported its loading.
-    const bool failed = reason == static_cast<int>(MovieFinishReason::PlaybackError) ||
+    const bool failed = isPlayFailed_ || reason == static_cast<int>(MovieFinishReason::PlaybackError) ||
                         (reason != static_cast<int>(MovieFinishReason::UserExited) && !isRequestURLSucceed_);
     if (!failed || gApplicationResignActive) {
         showStatusBarAndDismiss();
         remindGoToAppStore();
     } else {
+        failedAfterLoading_ = isFirstBufferSuc_;
         showFailureAlert(kLoadFailedMessage);
     }
 }

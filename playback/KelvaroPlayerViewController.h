@@ -62,6 +62,9 @@ public:
     static void setFirstBufferErrorCode(int code);
     // Makes every later finish close the screen without the failure alert.
     static void setApplicationResignActiveStatus();
+    static bool applicationResignActiveStatus();
+    // Back to showing the failure alert (tests).
+    static void clearApplicationResignActiveStatus();
     // Where local plays find and keep their positions (the download store).
     static void setLocalPlayPositions(std::shared_ptr<LocalPlayPositionPort> store);
 
@@ -98,7 +101,8 @@ public:
     void providerWillGetPlayUrls(ProviderBase& provider) override;
     void providerDidGetPlayUrls(const std::optional<std::vector<std::shared_ptr<KelvaroMediaUrl>>>& urls) override;
     void providerFailGetPlayUrls(const platform::Error& error) override;
-    // Any button of a failure alert: tells the opener, then closes.
+    // Any button of a failure alert closes the screen; for a play that never
+    // loaded it tells the opener first (which then leaves its page too).
     void alertViewClickedButtonAtIndex(platform::AlertView& alert, int index) override;
 
     // --- the end of a play and its beacons
@@ -110,7 +114,9 @@ public:
     void stopPlayer();
     void applicationEnterBackground();
     void showStatusBarAndDismiss();
+    // Ends the play as a failure: the finish shows the failure alert.
     void playFailed();
+    bool isPlayFailed() const { return isPlayFailed_; }
 
 protected:
     // The platform player, or nullptr once released at the finish.
@@ -145,6 +151,8 @@ private:
     void showScoringAlert();
     void showFailureAlert(const std::string& message);
     void liftBandwidthCap();
+    // The system version read as a number, as every threshold here reads it.
+    static double systemVersion();
     bool systemBelow5() const;
     std::string hashIdText() const { return currentHashID_.value_or(""); }
 
@@ -187,6 +195,10 @@ private:
     platform::NotificationCenter::Token backgroundObserver_ = 0;
     // This screen set the app's bandwidth cap and has not lifted it yet.
     bool cappedBandwidth_ = false;
+    // playFailed was called: the finish counts the play as failed.
+    bool isPlayFailed_ = false;
+    // The failure alert up is for a play that had loaded its first buffer.
+    bool failedAfterLoading_ = false;
     // The screen has closed: late answers and notifications do nothing.
     bool closed_ = false;
 };

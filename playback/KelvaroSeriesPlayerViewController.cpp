@@ -143,7 +143,8 @@ void KelvaroSeriesPlayerViewController::playerFinishedCallback(const Notificatio
     const int reason = notification.userInfo.is_object()
                            ? notification.userInfo.value(MoviePlayerController::kFinishReasonUserInfoKey, 0)
                            : 0;
-    if (reason == static_cast<int>(MovieFinishReason::PlaybackEnded)) {
+    // A play ended as failed moves on to nothing.
+    if (reason == static_cast<int>(MovieFinishReason::PlaybackEnded) && !isPlayFailed()) {
         setIsBuffering(false);
         if (playNext()) {
             nextMediaPLK_.reset();

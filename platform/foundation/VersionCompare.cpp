@@ -1,6 +1,8 @@
 // Numeric comparison of dotted version texts.
 #include "platform/foundation/VersionCompare.h"
 
+#include <charconv>
+
 namespace platform {
 
 namespace {
@@ -32,6 +34,22 @@ int VersionCompare::compare(std::string_view a, std::string_view b) {
         if (int c = x.compare(y); c != 0) return c < 0 ? -1 : 1;
     }
     return 0;
+}
+
+double VersionCompare::number(std::string_view version) {
+    // Digits, at most one dot and more digits; read in the C locale's way
+    // whatever the process locale says.
+    size_t end = 0;
+    while (end < version.size() && version[end] >= '0' && version[end] <= '9') ++end;
+    if (end == 0) return 0;
+    if (end < version.size() && version[end] == '.') {
+        ++end;
+        while (end < version.size() && version[end] >= '0' && version[end] <= '9') ++end;
+    }
+    double value = 0;
+    auto [ptr, ec] = std::from_chars(version.data(), version.data() + end, value);
+    (void)ptr;
+    return ec == std::errc() ? value : 0;
 }
 
 }  // namespace platform

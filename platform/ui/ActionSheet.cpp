@@ -1,7 +1,7 @@
 // The action sheet's buttons, frame and delegate callbacks.
 #include "platform/ui/ActionSheet.h"
 
-#include "platform/ui/Screen.h"
+#include "platform/ui/Application.h"
 
 namespace platform {
 
@@ -30,7 +30,8 @@ int ActionSheet::firstOtherButtonIndex() const {
 void ActionSheet::showInView(const std::shared_ptr<View>& view) {
     if (isVisible()) return;
     shownIn_ = view;
-    Rect screen = Screen::bounds();
+    // Along the bottom of the screen as it is shown.
+    Rect screen = Application::shared().interfaceBounds();
     double h = 16 + numberOfButtons() * kButtonRow + (title().empty() ? 0 : 30);
     setFrame(Rect(0, screen.height() - h, screen.width(), h));
     present();

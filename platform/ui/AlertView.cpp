@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/ui/Screen.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/TextMetrics.h"
 
 namespace platform {
@@ -36,7 +36,8 @@ Rect AlertView::defaultFrame() const {
     // Two buttons sit side by side; otherwise each has its own row.
     int rows = numberOfButtons() == 2 ? 1 : numberOfButtons();
     h += rows * (kButtonHeight + kGap);
-    Rect screen = Screen::bounds();
+    // Centred on the screen as it is shown, sideways under a landscape screen.
+    Rect screen = Application::shared().interfaceBounds();
     return Rect(std::floor((screen.width() - kWidth) / 2), std::floor((screen.height() - h) / 2), kWidth, h);
 }
 

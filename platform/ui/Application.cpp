@@ -9,6 +9,7 @@
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/LayerAnimation.h"
 #include "platform/ui/ModalPanel.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
@@ -218,6 +219,21 @@ void Application::reset() {
     Animation::reset();
     LayerAnimation::reset();
     WebView::resetJavaScriptDialogHandlers();
+}
+
+bool Application::showsLandscape() const {
+    auto window = keyWindow();
+    auto top = window ? window->rootViewController() : nullptr;
+    while (top && top->presentedViewController()) top = top->presentedViewController();
+    if (!top || top->shouldAutorotateToInterfaceOrientation(InterfaceOrientation::Portrait)) return false;
+    return top->shouldAutorotateToInterfaceOrientation(InterfaceOrientation::LandscapeLeft) ||
+           top->shouldAutorotateToInterfaceOrientation(InterfaceOrientation::LandscapeRight);
+}
+
+Rect Application::interfaceBounds() const {
+    Rect screen = Screen::bounds();
+    const bool landscape = showsLandscape() || isLandscape(statusBarOrientation());
+    return landscape ? Rect(0, 0, screen.height(), screen.width()) : screen;
 }
 
 }  // namespace platform

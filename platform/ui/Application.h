@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Geometry.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
 
@@ -116,6 +117,15 @@ public:
     void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
     int statusBarStyle() const { return statusBarStyle_; }
     void setStatusBarStyle(int style) { statusBarStyle_ = style; }
+    // The screen on top (the key window's root or what it presents) turns
+    // only to landscape, as the players do: the device is held sideways and
+    // the picture is wider than high.
+    bool showsLandscape() const;
+    // The main screen as the screen on top shows it: its bounds, sideways
+    // (the height as the width) while showsLandscape or while the window is
+    // turned with the device. Alerts, action sheets
+    // and covering progress overlays lay themselves out in it.
+    Rect interfaceBounds() const;
     InterfaceOrientation statusBarOrientation() const { return orientation_; }
     void setStatusBarOrientation(InterfaceOrientation orientation) { orientation_ = orientation; }
     bool isIdleTimerDisabled() const { return idleTimerDisabled_; }

@@ -1,6 +1,12 @@
 // Showing and hiding the progress overlay.
 #include "platform/ui/ProgressHUD.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+
 namespace platform {
 
 ProgressHUD::ProgressHUD(const View& over) : View(over.bounds()) {
@@ -11,6 +17,16 @@ ProgressHUD::ProgressHUD(const View& over) : View(over.bounds()) {
 
 void ProgressHUD::show(bool animated) {
     (void)animated;
+    // An overlay that covers its view covers the screen as it is shown: under
+    // a landscape screen whose view keeps the portrait frame, the sideways
+    // picture, so that its wheel sits at the picture's centre.
+    auto over = superview();
+    if (over && over->window() && frame() == over->bounds() && Application::shared().showsLandscape()) {
+        const Rect screen = Application::shared().interfaceBounds();
+        const Point a = over->convertPointFromView(screen.origin, nullptr);
+        const Point b = over->convertPointFromView({screen.maxX(), screen.maxY()}, nullptr);
+        setFrame(Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)));
+    }
     setHidden(false);
 }
 

@@ -19,6 +19,7 @@
 #include "platform/ui/BadgeView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CairoDrawingContext.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ModalPanel.h"
@@ -38,6 +39,8 @@ namespace platform {
 namespace {
 
 bool shows(const View& v) { return !v.isHidden() && v.alpha() >= 0.01; }
+
+constexpr double kDisabledAlpha = 0.45;
 
 Rect inset(const Rect& r, double left, double top, double right, double bottom) {
     return Rect(r.x() + left, r.y() + top, std::max(0.0, r.width() - left - right),
@@ -123,7 +126,10 @@ void Painter::drawView(View& view) {
         cairo_transform(cr_, &m);
     }
     cairo_translate(cr_, -size.width / 2, -size.height / 2);
-    bool blend = view.alpha() < 1;
+    // A disabled control draws dimmed, as the phone shows one that takes no taps.
+    auto control = dynamic_cast<const Control*>(&view);
+    const double alpha = view.alpha() * (control && !control->isEnabled() ? kDisabledAlpha : 1.0);
+    bool blend = alpha < 1;
     if (blend) cairo_push_group(cr_);
     Rect local(0, 0, size.width, size.height);
     if (view.clipsToBounds()) {
@@ -165,7 +171,7 @@ void Painter::drawView(View& view) {
     }
     if (blend) {
         cairo_pop_group_to_source(cr_);
-        cairo_paint_with_alpha(cr_, view.alpha());
+        cairo_paint_with_alpha(cr_, alpha);
     }
     cairo_restore(cr_);
 }
@@ -400,7 +406,8 @@ void Painter::drawSpinner(const Rect& box, const Color& color) {
 }
 
 void Painter::drawHUD(const ProgressHUD& hud, const Rect& local) {
-    Font labelFont = Font::boldSystemFontOfSize(16), detailsFont = Font::boldSystemFontOfSize(12);
+    const Font& labelFont = hud.labelFont();
+    Font detailsFont = Font::boldSystemFontOfSize(12);
     Size label = TextMetrics::sizeWithFont(hud.labelText(), labelFont);
     Size details = TextMetrics::sizeWithFont(hud.detailsLabelText(), detailsFont);
     double w = std::min(local.width() - 20, std::max({label.width, details.width, 60.0}) + 40);
@@ -531,27 +538,14 @@ cairo_surface_t* makeCanvas(Size size, double scale) {
     return surface;
 }
 
-// True when the screen on top (the key window's root or what it presents)
-// turns only to landscape, as the players do: the device is then held
-// sideways and the picture is wider than high.
-bool showsLandscape() {
-    auto window = Application::shared().keyWindow();
-    auto top = window ? window->rootViewController() : nullptr;
-    while (top && top->presentedViewController()) top = top->presentedViewController();
-    if (!top || top->shouldAutorotateToInterfaceOrientation(InterfaceOrientation::Portrait)) return false;
-    return top->shouldAutorotateToInterfaceOrientation(InterfaceOrientation::LandscapeLeft) ||
-           top->shouldAutorotateToInterfaceOrientation(InterfaceOrientation::LandscapeRight);
-}
-
 }  // namespace
 
 Bitmap ScreenRenderer::renderScreen(double scale) {
     if (!(scale > 0)) scale = Screen::scale();
     // A window turned with the device is laid out in landscape points already.
     const bool turned = isLandscape(Application::shared().statusBarOrientation());
-    const bool landscape = turned || showsLandscape();
-    Rect screen = Screen::bounds();
-    if (landscape) screen = Rect(0, 0, screen.height(), screen.width());
+    const bool landscape = turned || Application::shared().showsLandscape();
+    const Rect screen = Application::shared().interfaceBounds();
     cairo_surface_t* surface = makeCanvas(screen.size, scale);
     if (!surface) return {};
     cairo_t* cr = cairo_create(surface);

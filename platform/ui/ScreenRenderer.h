@@ -6,7 +6,8 @@
 // switches, page controls, navigation bars, table cells and separators,
 // activity indicators, progress HUDs, badges) and then its own drawRect; a
 // scroll view's offset moves its content; hidden views and views with alpha
-// below 0.01 are left out, others are blended with their alpha. The status
+// below 0.01 are left out, others are blended with their alpha (a disabled
+// control with less than half of it, so that it reads as dimmed). The status
 // bar's strip is black, as the device shows it.
 //
 // Texts sit where TextMetrics puts them: rendering never moves a view, and

@@ -220,6 +220,7 @@ size_t TableView::reusableCellCount() const {
 void TableView::enqueue(const std::shared_ptr<TableViewCell>& cell) {
     if (cell->superview().get() == this) cell->removeFromSuperview();
     if (cell->isHighlighted()) cell->setHighlighted(false);
+    cell->setShowingDeleteConfirmation(false);
     if (!cell->reuseIdentifier().empty()) reusable_[cell->reuseIdentifier()].push_back(cell);
 }
 
@@ -246,6 +247,7 @@ void TableView::showCell(const IndexPath& path, const Rect& rect) {
             cell = std::make_shared<TableViewCell>();
         }
         visible_[path] = cell;
+        cell->setEditingStyle(editingStyleForRow(path));
         bool selected = selected_ == path;
         if (cell->isSelected() != selected) cell->setSelectedAnimated(selected, false);
         cell->setEditingAnimated(editing_, false);
@@ -352,7 +354,11 @@ void TableView::scrollToRowAtIndexPathAtScrollPositionAnimated(const IndexPath& 
 void TableView::setEditingAnimated(bool editing, bool animated) {
     if (editing == editing_) return;
     editing_ = editing;
-    for (auto& [path, cell] : visible_) cell->setEditingAnimated(editing, animated);
+    auto cells = visible_;  // a cell's editing change never changes the rows, but hold them
+    for (auto& [path, cell] : cells) {
+        if (editing) cell->setEditingStyle(editingStyleForRow(path));
+        cell->setEditingAnimated(editing, animated);
+    }
     setNeedsLayout();
 }
 
@@ -391,15 +397,19 @@ void TableView::deleteRowsAtIndexPathsWithRowAnimation(const std::vector<IndexPa
     setNeedsLayout();
 }
 
-bool TableView::commitEditingStyleForRowAtIndexPath(const IndexPath& path) {
+TableViewCellEditingStyle TableView::editingStyleForRow(const IndexPath& path) {
     auto source = dataSource();
-    if (!source || !isValid(path)) return false;
-    if (!source->tableViewCanEditRowAtIndexPath(*this, path).value_or(true)) return false;
+    if (!source || !isValid(path)) return TableViewCellEditingStyle::None;
+    if (!source->tableViewCanEditRowAtIndexPath(*this, path).value_or(true)) return TableViewCellEditingStyle::None;
     auto d = delegate();
-    auto style = (d ? d->tableViewEditingStyleForRowAtIndexPath(*this, path) : std::nullopt)
-                     .value_or(TableViewCellEditingStyle::Delete);
+    return (d ? d->tableViewEditingStyleForRowAtIndexPath(*this, path) : std::nullopt)
+        .value_or(TableViewCellEditingStyle::Delete);
+}
+
+bool TableView::commitEditingStyleForRowAtIndexPath(const IndexPath& path) {
+    auto style = editingStyleForRow(path);
     if (style == TableViewCellEditingStyle::None) return false;
-    source->tableViewCommitEditingStyleForRowAtIndexPath(*this, style, path);
+    if (auto source = dataSource()) source->tableViewCommitEditingStyleForRowAtIndexPath(*this, style, path);
     return true;
 }
 

@@ -124,7 +124,8 @@ public:
     void deleteRowsAtIndexPathsWithRowAnimation(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation);
     // The user confirms the row's editing control (the delete button): the
     // data source's commit with the row's editing style. Answers false when
-    // the row cannot be edited or its style is none.
+    // the row cannot be edited or its style is none. While editing, each row
+    // shows the control of its style (see TableViewCell).
     bool commitEditingStyleForRowAtIndexPath(const IndexPath& indexPath);
 
     void layoutSubviews() override;
@@ -161,6 +162,9 @@ private:
     std::shared_ptr<TableViewCell> visibleCell(const IndexPath& path) const;
     void selectByUser(const IndexPath& path);
     bool isValid(const IndexPath& path) const;
+    // None for a row that cannot be edited, else the delegate's style (delete
+    // when not answered).
+    TableViewCellEditingStyle editingStyleForRow(const IndexPath& path);
 
     TableViewStyle style_;
     std::weak_ptr<TableViewDataSource> dataSource_;

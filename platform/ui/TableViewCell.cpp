@@ -1,9 +1,12 @@
-// The cell's parts, states and default layout.
+// The cell's parts, states, default layout and editing controls.
 #include "platform/ui/TableViewCell.h"
 
 #include <algorithm>
 
 #include "platform/image/Image.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCellEditControl.h"
 
 namespace platform {
 
@@ -136,12 +139,78 @@ void TableViewCell::setEditingAnimated(bool editing, bool animated) {
     (void)animated;
     if (editing == editing_) return;
     editing_ = editing;
+    if (editing_) makeEditingViews();
+    if (!editing_) setShowingDeleteConfirmation(false);
     setNeedsLayout();
+}
+
+void TableViewCell::setEditingStyle(TableViewCellEditingStyle style) {
+    if (style == editingStyle_) return;
+    editingStyle_ = style;
+    if (editControl_) editControl_->setEditingStyle(style);
+    if (style != TableViewCellEditingStyle::Delete) setShowingDeleteConfirmation(false);
+    setNeedsLayout();
+}
+
+void TableViewCell::makeEditingViews() {
+    if (editControl_ || weak_from_this().expired()) return;
+    attachParts();
+    std::weak_ptr<TableViewCell> weak = std::static_pointer_cast<TableViewCell>(shared_from_this());
+    editControl_ = std::make_shared<TableViewCellEditControl>(editingStyle_);
+    editControl_->addTargetActionForControlEvents(weak, [weak](const std::shared_ptr<Control>&) {
+        auto self = weak.lock();
+        if (self && self->editingStyle_ == TableViewCellEditingStyle::Delete)
+            self->setShowingDeleteConfirmation(!self->showingDeleteConfirmation_);
+    }, ControlEventTouchUpInside);
+    editControl_->setHidden(true);
+    addSubview(editControl_);
+
+    auto button = Button::buttonWithType(ButtonType::Custom);
+    button->setTitleForState(kDeleteConfirmationTitle, ControlStateNormal);
+    button->setTitleColorForState(Color::whiteColor(), ControlStateNormal);
+    button->titleLabel()->setFont(Font::boldSystemFontOfSize(15));
+    button->setBackgroundColor(Color(0.82, 0.12, 0.1));
+    button->setCornerRadius(6);
+    button->addTargetActionForControlEvents(weak, [weak](const std::shared_ptr<Control>&) {
+        if (auto self = weak.lock()) self->confirmDeletion();
+    }, ControlEventTouchUpInside);
+    button->setHidden(true);
+    deleteButton_ = button;
+    addSubview(deleteButton_);
+}
+
+void TableViewCell::setShowingDeleteConfirmation(bool showing) {
+    showing = showing && editing_ && editingStyle_ == TableViewCellEditingStyle::Delete && deleteButton_;
+    if (showing == showingDeleteConfirmation_) return;
+    showingDeleteConfirmation_ = showing;
+    if (editControl_) editControl_->setConfirming(showing);
+    if (deleteButton_) {
+        deleteButton_->setHidden(!showing);
+        // Above whatever the row was given since.
+        if (showing) bringSubviewToFront(deleteButton_);
+    }
+    if (showing) {
+        if (auto table = std::dynamic_pointer_cast<TableView>(superview())) {
+            for (const auto& other : table->visibleCells())
+                if (other.get() != this) other->setShowingDeleteConfirmation(false);
+        }
+    }
+    setNeedsLayout();
+}
+
+void TableViewCell::confirmDeletion() {
+    if (!showingDeleteConfirmation_) return;
+    auto self = shared_from_this();  // the commit may let the row go
+    auto table = std::dynamic_pointer_cast<TableView>(superview());
+    auto path = table ? table->indexPathForCell(*this) : std::nullopt;
+    setShowingDeleteConfirmation(false);
+    if (path) table->commitEditingStyleForRowAtIndexPath(*path);
 }
 
 void TableViewCell::prepareForReuse() {
     selected_ = false;
     highlighted_ = false;
+    setShowingDeleteConfirmation(false);
     showSelection();
     setNeedsLayout();
 }
@@ -159,6 +228,15 @@ void TableViewCell::layoutSubviews() {
         reserved = a.width + kMargin;
     } else if (accessoryType_ != TableViewCellAccessoryType::None) {
         reserved = kAccessoryWidth;
+    }
+    const bool editControl = editing_ && editingStyle_ != TableViewCellEditingStyle::None;
+    if (editControl_) {
+        editControl_->setHidden(!editControl);
+        editControl_->setFrame(Rect(0, 0, kEditingIndent, size.height));
+    }
+    if (deleteButton_) {
+        deleteButton_->setFrame(Rect(size.width - kMargin - kDeleteButtonWidth, (size.height - kDeleteButtonHeight) / 2,
+                                     kDeleteButtonWidth, kDeleteButtonHeight));
     }
     double indent = editing_ ? kEditingIndent : 0;
     contentView_->setFrame(Rect(indent, 0, std::max(0.0, size.width - reserved - indent), size.height));

@@ -12,6 +12,14 @@
 // Value 1: the text at the left, the detail right-aligned at the right, both
 // at their own width. Value 2: a 67-point right-aligned text, then the detail.
 // Labels without text and an image view without an image are hidden.
+//
+// Editing: while its table is edited, a row whose editing style is not none
+// shows its edit control in the indent at its left (TableViewCellEditControl:
+// the round minus of a row that can be deleted). A tap on the minus shows the
+// row's delete button ("删除", at the right, over the content); a tap on that
+// button asks the table to commit the deletion (its data source's commit),
+// and a second tap on the minus hides it again. One row of a table shows its
+// delete button at a time; leaving the editing or reusing the row hides it.
 #pragma once
 
 #include <memory>
@@ -28,6 +36,8 @@ enum class TableViewCellAccessoryType { None = 0, DisclosureIndicator = 1, Detai
 enum class TableViewCellSelectionStyle { None = 0, Blue = 1, Gray = 2 };
 enum class TableViewCellEditingStyle { None = 0, Delete = 1, Insert = 2 };
 
+class TableViewCellEditControl;
+
 class TableViewCell : public View {
 public:
     static constexpr double kDefaultWidth = 320;
@@ -36,6 +46,8 @@ public:
     // the content while editing (the editing control's place).
     static constexpr double kAccessoryWidth = 30;
     static constexpr double kEditingIndent = 32;
+    static constexpr const char* kDeleteConfirmationTitle = "删除";
+    static constexpr double kDeleteButtonWidth = 60, kDeleteButtonHeight = 30;
 
     // A cell of 320 x 44 at (0, 0).
     explicit TableViewCell(TableViewCellStyle style = TableViewCellStyle::Default, std::string reuseIdentifier = "");
@@ -71,6 +83,16 @@ public:
     virtual void setHighlightedAnimated(bool highlighted, bool animated);
     bool isEditing() const { return editing_; }
     virtual void setEditingAnimated(bool editing, bool animated);
+    // What the edit control offers; set by the table from its delegate.
+    TableViewCellEditingStyle editingStyle() const { return editingStyle_; }
+    void setEditingStyle(TableViewCellEditingStyle style);
+    bool showingDeleteConfirmation() const { return showingDeleteConfirmation_; }
+    // Shows or hides the delete button (shown only while editing a row that
+    // can be deleted); showing it hides the other rows' buttons.
+    void setShowingDeleteConfirmation(bool showing);
+    // Made at the first editing; nullptr before.
+    const std::shared_ptr<TableViewCellEditControl>& editControl() const { return editControl_; }
+    const std::shared_ptr<View>& deleteConfirmationButton() const { return deleteButton_; }
 
     // Called by the table before handing the cell out again: clears the
     // selected and highlighted states.
@@ -92,6 +114,8 @@ private:
     void attachParts();
     void placeSubview(std::shared_ptr<View>& slot, std::shared_ptr<View> view, size_t index);
     void showSelection();
+    void makeEditingViews();
+    void confirmDeletion();
 
     TableViewCellStyle style_;
     std::string reuseIdentifier_;
@@ -108,6 +132,10 @@ private:
     bool highlighted_ = false;
     bool editing_ = false;
     bool partsAttached_ = false;
+    TableViewCellEditingStyle editingStyle_ = TableViewCellEditingStyle::Delete;
+    bool showingDeleteConfirmation_ = false;
+    std::shared_ptr<TableViewCellEditControl> editControl_;
+    std::shared_ptr<View> deleteButton_;
 };
 
 }  // namespace platform

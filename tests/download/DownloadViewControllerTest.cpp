@@ -2,13 +2,17 @@
 // rows following their tasks through every state, the refresh timers going
 // with the page, the command button, playing from the list (refused while too
 // little is here, through the in-app server once enough is), deleting in the
-// edit mode, the empty prompt, the header's figures and rebinding a row.
+// edit mode, the empty prompt, the header's figures, rebinding a row (also to
+// a task that is gone), the network-change list operations and the history
+// row a row can write for its task.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "Service/HistoryData.h"
 #include "Service/KelvaroMediaCommon.h"
+#include "core/HistorySqliteOperation.h"
 #include "download/DownloadTableViewCell.h"
 #include "download/DownloadViewController.h"
 #include "platform/image/Image.h"
@@ -321,6 +325,72 @@ TEST_F(DownloadListTest, ARowBoundAgainShowsOnlyItsNewTask) {
     ASSERT_TRUE(waitForState("hb", DownloadStateCompleted));
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(cell->cmdButton()->titleForState(ControlStateNormal), "完成");
+}
+
+TEST_F(DownloadListTest, ARowBoundToATaskTheManagerNoLongerListsIsEmpty) {
+    add("ha", 4, 1);
+    open();
+    auto cell = row(0);
+    ASSERT_EQ(cell->nameLabel()->text(), "影片ha");
+    ASSERT_TRUE(cell->isRefreshing());
+    cell->initCell("gone");
+    EXPECT_EQ(cell->mediaWrap(), nullptr);
+    EXPECT_EQ(task("ha")->delegate(), nullptr);
+    EXPECT_FALSE(cell->isRefreshing());
+    EXPECT_EQ(cell->nameLabel()->text(), "");
+    EXPECT_EQ(cell->sizeLabel()->text(), "");
+    EXPECT_TRUE(cell->processBaseView()->isHidden());
+    EXPECT_EQ(cell->cmdButton()->backgroundImageForState(ControlStateNormal), nullptr);
+    EXPECT_EQ(cell->cmdButton()->titleForState(ControlStateNormal), std::nullopt);
+}
+
+TEST_F(DownloadListTest, TheNetworkChangeOperationsStopAndContinueTheListInOrder) {
+    add("ha", 4, 1);
+    add("hb", 4);
+    add("hc", 4);
+    ASSERT_TRUE(waitForState("ha", DownloadStateDownloading));
+    auto cell = DownloadTableViewCell::create(TableViewCellStyle::Value1, "CellIdentifier", manager);
+    auto states = [&] {
+        std::vector<int> out;
+        for (const char* hash : {"ha", "hb", "hc"}) out.push_back(task(hash)->downloadState());
+        return out;
+    };
+    EXPECT_EQ(states(), (std::vector<int>{DownloadStateDownloading, DownloadStateWaiting, DownloadStateWaiting}));
+    cell->netChangedStopOperation(manager->mediaWrapList());
+    ASSERT_TRUE(Workers::drain(10));
+    EXPECT_EQ(states(), (std::vector<int>{DownloadStatePaused, DownloadStatePaused, DownloadStatePaused}));
+    EXPECT_EQ(manager->getDownloadingTask(), nullptr);
+
+    // The first paused one in the list's order starts, the later ones wait.
+    cell->netChangedContinueOperation({task("hb"), task("hc"), task("ha")});
+    EXPECT_EQ(states(), (std::vector<int>{DownloadStateWaiting, DownloadStateDownloading, DownloadStateWaiting}));
+    EXPECT_EQ(manager->getDownloadingTask(), task("hb"));
+
+    // With a task running, the first paused one waits its turn too.
+    task("hc")->setMediaDownloadState(DownloadStatePaused);
+    cell->netChangedContinueOperation({task("hc")});
+    EXPECT_EQ(task("hc")->downloadState(), DownloadStateWaiting);
+    EXPECT_EQ(manager->getDownloadingTask(), task("hb"));
+}
+
+TEST_F(DownloadListTest, SavingAHistoryRowForATaskWritesOneOnlyWhenNoneExists) {
+    add("ha", 4, 1);
+    auto wrap = task("ha");
+    ASSERT_TRUE(DownloadTableViewCell::saveHistoryUrl(*wrap, "http://127.0.0.1:12345/ha/index.m3u8"));
+    auto row = HistorySqliteOperation::FindPlayPosition("ha");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->purl, "http://127.0.0.1:12345/ha/index.m3u8");
+    EXPECT_EQ(row->mediaName, "影片ha");
+    EXPECT_EQ(row->mid, wrap->mediaID());
+    EXPECT_EQ(row->plk, wrap->pUrl());
+    EXPECT_EQ(row->playPositionTime, "0.0");
+
+    ASSERT_TRUE(HistorySqliteOperation::UPdatePlayPositonTime(HistoryData{"", "", "ha", "", "", "12.000000", ""}));
+    EXPECT_FALSE(DownloadTableViewCell::saveHistoryUrl(*wrap, "http://elsewhere/ha.m3u8"));
+    row = HistorySqliteOperation::FindPlayPosition("ha");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->purl, "http://127.0.0.1:12345/ha/index.m3u8") << "an existing row is kept";
+    EXPECT_EQ(row->playPositionTime, "12.000000");
 }
 
 }  // namespace

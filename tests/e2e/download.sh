@@ -16,7 +16,7 @@ printf 'tap 澜悦榜\nwait 1\ntap 电影榜\nwait 1.5\ntap 1.\nwait 2\ntap 下�
 rc=$?
 [ "$rc" -eq 0 ] || fail "exit code $rc"
 grep -q '^tapped Button "下载"' "$home/out" || fail "下载 was not tapped"
-grep -q 'Button .* "已下载" disabled' "$home/out" || fail "the detail page does not show 已下载"
+grep -q 'Button .* "已下载" .*disabled' "$home/out" || fail "the detail page does not show 已下载"
 
 videos="$home/Caches/kelvaroVideo"
 folders=$(find "$videos" -mindepth 1 -maxdepth 1 -type d 2>/dev/null)

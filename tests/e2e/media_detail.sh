@@ -30,5 +30,5 @@ grep -q 'Label (42,11,280,15) "([0-9]*条)"' "$scrolled" || fail "no comment tot
 grep -q 'image=D0_bottom2.png' "$scrolled" || fail "no bottom edge under the comments"
 
 back=$(grep -l '^tapped the back button' "$home"/screen*) || fail "back was not tapped"
-grep -q '"每日" selected' "$back" || fail "back did not return to the rank list"
+grep -q '"每日" .*selected' "$back" || fail "back did not return to the rank list"
 echo ok

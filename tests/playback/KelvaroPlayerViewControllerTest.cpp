@@ -87,6 +87,7 @@ protected:
     void TearDown() override {
         screen.reset();
         KelvaroPlayerViewController::setLocalPlayPositions(nullptr);
+        KelvaroPlayerViewController::clearApplicationResignActiveStatus();
         HttpClient::setMaxBandwidthPerSecond(0);
         NotificationCenter::defaultCenter().reset();
         ClientWorld::TearDown();
@@ -206,19 +207,60 @@ TEST_F(KelvaroPlayerViewControllerTest, TheUserLeavingAt30Of100StoresItAndTheNex
     EXPECT_NEAR(*player()->currentFrameTime(), 30.0, 0.05) << "the first picture is the one at the stored position";
 }
 
-TEST_F(KelvaroPlayerViewControllerTest, ASegmentAnswering404EndsWithTheFailureAlertAndItsDismissalReachesTheOpener) {
-    origin.setFault(movie.prefix + "seg1.ts", {.status = 404});
+TEST_F(KelvaroPlayerViewControllerTest, A404EndsWithTheFailureAlertWhoseDismissalLeavesAsThePlayLoaded) {
+    // A play that never loaded (its playlist is not there) sends the opener
+    // back to its list; one that broke off mid-way closes the player only.
+    struct Case {
+        const char* name;
+        const char* segment;
+        int openerCalls;
+    };
+    for (const Case& c : {Case{"unlisted", "index.m3u8", 1}, Case{"second", "seg1.ts", 0}}) {
+        SCOPED_TRACE(c.segment);
+        TestMovie broken = TestMovie::serve(origin, c.name, 3);
+        origin.setFault(broken.prefix + c.segment, {.status = 404});
+        opener->calls = 0;
+        present();
+        screen->playMovie(broken.playlistURL);
+        ASSERT_TRUE(waitFor([&] { return playing() || !alerts().empty(); }));
+        playOn();
+        ASSERT_EQ(alerts().size(), 1u);
+        EXPECT_EQ(alerts()[0]->title(), KelvaroPlayerViewController::kLoadFailedMessage);
+        EXPECT_EQ(screen->isFirstBufferSuc(), c.openerCalls == 0);
+        EXPECT_FALSE(closed()) << "the screen waits for the alert";
+        EXPECT_EQ(HttpClient::maxBandwidthPerSecond(), 0u);
+        alerts()[0]->clickButtonAtIndex(0);
+        EXPECT_EQ(opener->calls, c.openerCalls);
+        EXPECT_TRUE(closed());
+    }
+}
+
+TEST_F(KelvaroPlayerViewControllerTest, AfterTheResignActiveStatusAFailedPlayClosesWithoutTheAlert) {
+    KelvaroPlayerViewController::setApplicationResignActiveStatus();
+    EXPECT_TRUE(KelvaroPlayerViewController::applicationResignActiveStatus());
+    origin.setFault(movie.prefix + "index.m3u8", {.status = 404});
     present();
     screen->playMovie(movie.playlistURL);
-    ASSERT_TRUE(waitFor([&] { return playing() || !alerts().empty(); }));
-    playOn();
-    ASSERT_EQ(alerts().size(), 1u);
-    EXPECT_EQ(alerts()[0]->title(), KelvaroPlayerViewController::kLoadFailedMessage);
-    EXPECT_FALSE(closed()) << "the screen waits for the alert";
-    EXPECT_EQ(HttpClient::maxBandwidthPerSecond(), 0u);
-    alerts()[0]->clickButtonAtIndex(0);
-    EXPECT_EQ(opener->calls, 1);
+    ASSERT_TRUE(waitFor([&] { return closed() || !alerts().empty(); }));
     EXPECT_TRUE(closed());
+    EXPECT_TRUE(alerts().empty()) << "no failure alert once the status is set";
+    EXPECT_EQ(opener->calls, 0);
+}
+
+TEST_F(KelvaroPlayerViewControllerTest, APlayMarkedFailedStopsAndShowsTheFailureAlert) {
+    TestMovie longer = TestMovie::serve(origin, "long", 10, 10);
+    present();
+    screen->playMovie(longer.playlistURL);
+    ASSERT_TRUE(waitFor([&] { return playing(); }));
+    clock->advance(2.0);
+    screen->playFailed();
+    EXPECT_TRUE(screen->isPlayFailed());
+    EXPECT_FALSE(screen->playerViewController()) << "the player was stopped and let go";
+    ASSERT_EQ(alerts().size(), 1u) << "a failed play is not closed as if it had ended";
+    EXPECT_EQ(alerts()[0]->title(), KelvaroPlayerViewController::kLoadFailedMessage);
+    alerts()[0]->clickButtonAtIndex(0);
+    EXPECT_TRUE(closed());
+    EXPECT_EQ(opener->calls, 0) << "it had loaded: the opener stays";
 }
 
 TEST_F(KelvaroPlayerViewControllerTest, AFailedOrEmptyResolutionShowsItsAlertAndALateAnswerDoesNothing) {
@@ -394,6 +436,8 @@ TEST_F(KelvaroPlayerViewControllerTest, StartedBeforeItIsPresentedAResumingPlayS
     ASSERT_TRUE(screen->progressHUD());
     EXPECT_EQ(screen->progressHUD()->labelText(), KelvaroPlayerViewController::kJumpToLastPositionText);
     EXPECT_EQ(screen->progressHUD()->bounds().size, (Size{260, 130}));
+    EXPECT_EQ(screen->progressHUD()->labelFont().pointSize(), 14);
+    EXPECT_FALSE(screen->progressHUD()->labelFont().isBold());
 }
 
 TEST_F(KelvaroPlayerViewControllerTest, BelowSystem5TheResumeIsASeekAndTheFirstFinishOnlyStopsThePlayer) {
@@ -408,6 +452,8 @@ TEST_F(KelvaroPlayerViewControllerTest, BelowSystem5TheResumeIsASeekAndTheFirstF
     ASSERT_TRUE(waitFor([&] { return playing(); }));
     ASSERT_TRUE(player()->currentFrameTime());
     EXPECT_NEAR(*player()->currentFrameTime(), 30.0, 0.05) << "moved there once the media types were known";
+    ASSERT_TRUE(waitFor([&] { return !beacons().empty(); }));
+    EXPECT_EQ(beaconValue("fbuffer", "svr"), "127.0.0.1") << "4.3 is above 4.29";
     clock->advance(5.0);
 
     // Entering the background stops the play; the screen's own finish is held

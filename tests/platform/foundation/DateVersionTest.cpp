@@ -66,3 +66,16 @@ TEST(VersionCompareTest, ComponentsCompareAsNumbers) {
     }
     EXPECT_TRUE(VersionCompare::less("4.3", "5.0"));
 }
+
+TEST(VersionCompareTest, ANumberIsTheLeadingDecimal) {
+    struct Case {
+        const char* text;
+        double number;
+    };
+    const Case cases[] = {{"4.3", 4.3},  {"4.29", 4.29}, {"5.0.1", 5.0}, {"5", 5.0},     {"6.1b2", 6.1},
+                          {"10.2", 10.2}, {"", 0},        {"beta", 0},    {".5", 0},      {"7.", 7.0}};
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(VersionCompare::number(c.text), c.number) << c.text;
+    // Where the two readings part: the thresholds the player checks.
+    EXPECT_GT(VersionCompare::number("4.3"), 4.29);
+    EXPECT_FALSE(VersionCompare::number("5.0.1") > 5.0);
+}

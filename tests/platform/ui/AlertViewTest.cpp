@@ -1,9 +1,15 @@
 // Alerts and action sheets: button indexes, the will-present hook moving the
-// frame, a click running the handler once, a dismissal by code running none.
+// frame, a click running the handler once, a dismissal by code running none;
+// alerts, sheets and covering progress overlays laid out in the screen as a
+// landscape-only screen on top shows it.
 #include <gtest/gtest.h>
 
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/TextView.h"
 #include "tests/platform/ui/UiFixture.h"
 
@@ -93,6 +99,61 @@ TEST_F(AlertViewTest, ActionSheetPutsDestructiveFirstAndCancelLast) {
     EXPECT_EQ(sheet->frame().maxY(), 480);
     EXPECT_TRUE(sheet->clickButtonAtIndex(0));
     EXPECT_EQ(delegate->clicked, (std::vector<int>{0}));
+}
+
+// A screen that turns only to landscape, as the players do; its view keeps
+// the portrait application frame.
+class Sideways : public ViewController {
+public:
+    bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation o) const override {
+        return o == InterfaceOrientation::LandscapeLeft || o == InterfaceOrientation::LandscapeRight;
+    }
+};
+
+TEST_F(AlertViewTest, OverlaysTakeTheBoundsOfTheScreenTheyAreShownOver) {
+    Screen::setSize(Size{320, 480});
+    auto window = std::make_shared<Window>(Screen::bounds());
+    auto home = std::make_shared<ViewController>();
+    window->setRootViewController(home);
+    window->makeKeyAndVisible();
+    struct Case {
+        bool landscape;
+        Rect screen;
+    };
+    for (const Case& c : {Case{false, Rect(0, 0, 320, 480)}, Case{true, Rect(0, 0, 480, 320)}}) {
+        SCOPED_TRACE(c.landscape);
+        auto player = std::make_shared<Sideways>();
+        if (c.landscape) ASSERT_TRUE(home->presentModalViewControllerAnimated(player, false));
+        auto over = c.landscape ? player : home;
+        EXPECT_EQ(Application::shared().showsLandscape(), c.landscape);
+        EXPECT_EQ(Application::shared().interfaceBounds(), c.screen);
+
+        auto alert = std::make_shared<AlertView>("视频加载失败，看看其他的吧...", "", std::weak_ptr<AlertViewDelegate>(), "确定");
+        alert->show();
+        EXPECT_NEAR(alert->frame().midX(), c.screen.midX(), 1);
+        EXPECT_NEAR(alert->frame().midY(), c.screen.midY(), 1);
+        alert->dismissWithClickedButtonIndexAnimated(0, false);
+
+        auto sheet = std::make_shared<ActionSheet>("", std::weak_ptr<ActionSheetDelegate>(), "取消", std::nullopt);
+        sheet->showInView(over->view());
+        EXPECT_EQ(sheet->frame().maxY(), c.screen.maxY());
+        EXPECT_EQ(sheet->frame().width(), c.screen.width());
+        sheet->dismissWithClickedButtonIndexAnimated(0, false);
+
+        // A covering overlay covers the screen as shown; a placed one keeps its frame.
+        auto view = over->view();
+        auto covering = std::make_shared<ProgressHUD>(*view);
+        view->addSubview(covering);
+        covering->show(true);
+        Rect shown = covering->convertRectToView(covering->bounds(), nullptr);
+        EXPECT_EQ(shown, c.landscape ? c.screen : view->frame());
+        auto placed = std::make_shared<ProgressHUD>(*view);
+        placed->setFrame(Rect(175, 95, 130, 130));
+        view->addSubview(placed);
+        placed->show(true);
+        EXPECT_EQ(placed->frame(), Rect(175, 95, 130, 130));
+        if (c.landscape) player->dismissModalViewControllerAnimated(false);
+    }
 }
 
 }  // namespace

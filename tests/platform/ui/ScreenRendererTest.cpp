@@ -107,6 +107,23 @@ private:
     double radius_;
 };
 
+TEST_F(ScreenRendererTest, ADisabledControlDrawsDimmed) {
+    auto root = whiteBox(Rect(0, 0, 100, 30));
+    auto enabled = std::make_shared<Button>(Rect(0, 0, 50, 30), ButtonType::Custom);
+    auto disabled = std::make_shared<Button>(Rect(50, 0, 50, 30), ButtonType::Custom);
+    for (const auto& button : {enabled, disabled}) {
+        button->setBackgroundColor(Color::redColor());
+        root->addSubview(button);
+    }
+    disabled->setEnabled(false);
+    Bitmap b = ScreenRenderer::renderView(*root, 1);
+    EXPECT_TRUE(near(b.pixel(25, 15), kRed)) << show(b.pixel(25, 15));
+    Pixel dimmed = b.pixel(75, 15);
+    EXPECT_EQ(dimmed.r, 255);
+    EXPECT_GT(dimmed.g, 110) << "the white beneath shows through: " << show(dimmed);
+    EXPECT_LT(dimmed.g, 200) << show(dimmed);
+}
+
 TEST_F(ScreenRendererTest, RoundedOutlineArcsItsCorners) {
     // At scale 4 a pixel is a quarter point; (x, y) below are in points.
     auto at = [](const Bitmap& b, double x, double y) { return b.pixel(static_cast<int>(x * 4), static_cast<int>(y * 4)); };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/ui/ScreenDump.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/TableViewCellEditControl.h"
 #include "platform/ui/Window.h"
 #include "tests/platform/ui/UiFixture.h"
 
@@ -29,6 +31,7 @@ public:
     int cellsCreated = 0;
     std::optional<double> headerHeight;
     std::optional<std::string> headerTitle;
+    std::set<std::string> locked;  // rows that cannot be edited
 
     std::optional<int> numberOfSectionsInTableView(TableView&) override {
         ++asked["sections"];
@@ -53,6 +56,9 @@ public:
         }
         cell->textLabel()->setText(sections[path.section][path.row]);
         return cell;
+    }
+    std::optional<bool> tableViewCanEditRowAtIndexPath(TableView&, const IndexPath& p) override {
+        return !locked.count(sections[p.section][p.row]);
     }
     void tableViewDidSelectRowAtIndexPath(TableView&, const IndexPath& p) override { events.push_back("select " + p.describe()); }
     void tableViewDidDeselectRowAtIndexPath(TableView&, const IndexPath& p) override { events.push_back("deselect " + p.describe()); }
@@ -194,6 +200,52 @@ TEST_F(TableViewTest, EditingDeletesARowAndTheRowsBelowMoveUp) {
     EXPECT_EQ(third->frame(), Rect(0, 44, 320, 44));
     EXPECT_EQ(w.table->contentSize().height, 3 * 44);
     EXPECT_FALSE(w.table->commitEditingStyleForRowAtIndexPath({0, 7}));
+}
+
+TEST_F(TableViewTest, AnEditedRowsMinusShowsItsDeleteButtonWhichCommitsTheDeletion) {
+    World w;
+    w.rows->sections = {numbered(4)};
+    w.rows->locked = {"row 1"};
+    w.table->reloadData();
+    w.table->setEditingAnimated(true, true);
+    w.table->layoutIfNeeded();
+    auto cell = [&](int row) { return w.table->cellForRowAtIndexPath({0, row}); };
+    auto minusShown = [&](int row) { return cell(row)->editControl() && !cell(row)->editControl()->isHidden(); };
+    ASSERT_TRUE(minusShown(0));
+    EXPECT_EQ(cell(0)->editControl()->frame(), Rect(0, 0, TableViewCell::kEditingIndent, 44));
+    EXPECT_EQ(cell(0)->editControl()->displayedText(), "-");
+    EXPECT_FALSE(minusShown(1)) << "a row that cannot be edited has no control";
+    EXPECT_TRUE(cell(0)->deleteConfirmationButton()->isHidden());
+
+    // The minus shows the row's delete button; another row's minus moves it there.
+    EXPECT_TRUE(w.window->tapAt({16, 22}));
+    EXPECT_TRUE(cell(0)->showingDeleteConfirmation());
+    EXPECT_EQ(cell(0)->deleteConfirmationButton()->frame(), Rect(250, 7, 60, 30));
+    EXPECT_FALSE(cell(0)->deleteConfirmationButton()->isHidden());
+    EXPECT_TRUE(w.window->tapAt({16, 2 * 44 + 22}));
+    EXPECT_FALSE(cell(0)->showingDeleteConfirmation());
+    EXPECT_TRUE(cell(2)->showingDeleteConfirmation());
+    std::string dump = ScreenDump::render();
+    EXPECT_NE(dump.find("EditControl (0,0,32,44) \"-\" confirming"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("Button (250,7,60,30) \"删除\""), std::string::npos) << dump;
+
+    // The delete button commits the deletion: the row leaves, the ones below move up.
+    EXPECT_TRUE(w.window->tapAt({280, 2 * 44 + 22}));
+    EXPECT_EQ(w.rows->sections[0], (std::vector<std::string>{"row 0", "row 1", "row 3"}));
+    EXPECT_EQ(w.table->numberOfRowsInSection(0), 3);
+    EXPECT_EQ(cell(2)->textLabel()->text(), "row 3");
+    EXPECT_FALSE(cell(2)->showingDeleteConfirmation()) << "the reused row shows no button";
+
+    // A second tap on the minus takes the button back; leaving the editing hides the controls.
+    w.window->tapAt({16, 22});
+    w.window->tapAt({16, 22});
+    EXPECT_FALSE(cell(0)->showingDeleteConfirmation());
+    w.window->tapAt({16, 22});
+    w.table->setEditingAnimated(false, true);
+    w.table->layoutIfNeeded();
+    EXPECT_FALSE(cell(0)->showingDeleteConfirmation());
+    EXPECT_FALSE(minusShown(0));
+    EXPECT_EQ(w.table->numberOfRowsInSection(0), 3);
 }
 
 TEST_F(TableViewTest, ScrollsARowToTheTopMiddleOrBottomWithinTheContent) {

@@ -1,7 +1,7 @@
 // Screens: the order of appearance callbacks through push, pop and modal
 // presentation, the refused second modal, the bar's back button, memory
-// warnings unloading views that are off screen, full-screen layout, and the
-// window turning the screen on top with the device.
+// warnings unloading views that are off screen, full-screen layout (also over
+// the status bar's strip), and the window turning the screen on top with the device.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,6 +84,28 @@ TEST_F(ViewControllerTest, LaunchShowsTheRootScreen) {
     EXPECT_TRUE(home->view()->isDescendantOfView(window.get()));
     EXPECT_EQ(home->view()->frame(), Rect(0, 44, 320, 416));
     EXPECT_EQ(nav->view()->frame(), Rect(0, 20, 320, 460));
+}
+
+TEST_F(ViewControllerTest, AFullScreenLayoutScreenCoversTheStatusBarsStripOnceBothBarsHide) {
+    struct Case {
+        bool fullScreen;
+        Rect hidden;
+    };
+    for (const Case& c : {Case{true, Rect(0, -20, 320, 480)}, Case{false, Rect(0, 0, 320, 460)}}) {
+        SCOPED_TRACE(c.fullScreen);
+        auto viewer = std::make_shared<TestScreen>("viewer", log);
+        viewer->setWantsFullScreenLayout(c.fullScreen);
+        nav->pushViewControllerAnimated(viewer, false);
+        EXPECT_EQ(viewer->view()->frame(), Rect(0, 44, 320, 416)) << "below the bar while it shows";
+        Application::shared().setStatusBarHidden(true);
+        nav->setNavigationBarHiddenAnimated(true, true);
+        EXPECT_EQ(viewer->view()->frame(), c.hidden);
+        EXPECT_EQ(viewer->view()->convertRectToView(viewer->view()->bounds(), nullptr).minY(), c.fullScreen ? 0 : 20);
+        Application::shared().setStatusBarHidden(false);
+        nav->setNavigationBarHiddenAnimated(false, true);
+        EXPECT_EQ(viewer->view()->frame(), Rect(0, 44, 320, 416));
+        nav->popViewControllerAnimated(false);
+    }
 }
 
 TEST_F(ViewControllerTest, PushAndPopRunTheCallbacksInOrder) {
