@@ -187,6 +187,9 @@ struct Transfer {
     bool discardBody = false;
     uint64_t partialSize = 0;  // bytes of the partial file asked to be continued
     FILE* file = nullptr;
+    // The partial file's stdio buffer: stdio takes the size only with a buffer
+    // of the caller's, so it is given one (kept across attempts).
+    std::unique_ptr<char[]> fileBuffer;
     std::unique_ptr<GzipInflater> inflater;
     std::optional<HttpErrorKind> failure;  // set by a callback that aborted the attempt
     std::string failureMessage;
@@ -511,7 +514,10 @@ bool HttpClient::Engine::beginBody(Transfer& t) {
         t.fail(HttpErrorKind::Other, "cannot open " + t.temporaryPath());
         return false;
     }
-    std::setvbuf(t.file, nullptr, _IOFBF, 256 * 1024);
+    // Large writes: the body reaches the disk in blocks of the buffer's size.
+    constexpr size_t kFileBufferSize = 256 * 1024;
+    if (!t.fileBuffer) t.fileBuffer = std::make_unique_for_overwrite<char[]>(kFileBufferSize);
+    std::setvbuf(t.file, t.fileBuffer.get(), _IOFBF, kFileBufferSize);
     return true;
 }
 
