@@ -12,10 +12,17 @@
 
 #include <microhttpd.h>
 
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <condition_variable>
 #include <cstring>
+#include <list>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "platform/device/Log.h"
 #include "platform/foundation/Text.h"
@@ -29,7 +36,12 @@ namespace {
 // headers); a larger header block is refused with 431.
 constexpr size_t kConnectionMemory = 64 * 1024;
 constexpr unsigned kThreads = 4;
-constexpr unsigned kMaxConnections = 1000;
+// Bodies up to this size are sent from memory together with the headers.
+constexpr uint64_t kBodyInMemory = 64 * 1024;
+// Slots the library may hold beyond the server's own limit, so that it keeps
+// accepting while the server makes room (the library splits its limit among
+// its threads).
+constexpr unsigned kSpareSlots = kThreads * 16;
 
 // The path inside the root that `urlPath` (already percent-decoded) names, or
 // nothing when it is not a plain path of names ("." and ".." refused).
@@ -108,7 +120,122 @@ struct FileServerRoot {
     }
 };
 
+// The open connections and, for each, since when it has been waiting for a
+// request's headers (from its accept or the end of the previous answer). One
+// that waits longer than the time-out is closed even while it trickles bytes,
+// and a connection beyond the limit makes room by closing the one that has
+// waited longest, so that slow clients cannot hold every slot.
+struct FileServerConnections {
+    using Clock = std::chrono::steady_clock;
+    struct Entry {
+        FileServerConnections* owner;
+        int fd;
+        std::optional<Clock::time_point> waitingSince;  // nothing: answering
+        std::list<Entry>::iterator self;
+        bool closing = false;
+    };
+
+    FileServerConnections(size_t limit, std::chrono::seconds timeout) : limit(limit), timeout(timeout) {
+        watchdog = std::thread([this] { closeLateOnes(); });
+    }
+    ~FileServerConnections() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        watchdog.join();
+    }
+
+    // Library callbacks (its threads). The library closes a socket only after
+    // telling the server, so a socket found here under the lock is still the
+    // connection's own.
+    static void notify(void* cls, MHD_Connection* connection, void** context, MHD_ConnectionNotificationCode code) {
+        auto& self = *static_cast<FileServerConnections*>(cls);
+        std::lock_guard lock(self.mutex);
+        if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+            const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+            if (!info) return;
+            auto& entry = self.open.emplace_back(Entry{&self, info->connect_fd, Clock::now(), {}});
+            entry.self = std::prev(self.open.end());
+            *context = &entry;
+            if (self.open.size() > self.limit) self.closeLongestWaiting();
+        } else if (*context) {
+            self.open.erase(static_cast<Entry*>(*context)->self);
+            *context = nullptr;
+        }
+    }
+    // A request's headers are in: the connection is answering.
+    static void headersReceived(MHD_Connection* connection) { setWaiting(connection, false); }
+    // An answer has ended: the connection waits for the next request.
+    static void requestEnded(void*, MHD_Connection* connection, void**, MHD_RequestTerminationCode) {
+        setWaiting(connection, true);
+    }
+
+private:
+    static void setWaiting(MHD_Connection* connection, bool waiting) {
+        const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+        auto* entry = info ? static_cast<Entry*>(info->socket_context) : nullptr;
+        if (!entry) return;
+        std::lock_guard lock(entry->owner->mutex);
+        if (waiting && !entry->closing) entry->waitingSince = Clock::now();
+        else entry->waitingSince.reset();
+    }
+    static void close(Entry& entry) {
+        ::shutdown(entry.fd, SHUT_RDWR);  // the library sees the end and closes it
+        entry.closing = true;
+        entry.waitingSince.reset();
+    }
+    void closeLongestWaiting() {
+        Entry* longest = nullptr;
+        for (auto& entry : open)
+            if (entry.waitingSince && (!longest || *entry.waitingSince < *longest->waitingSince)) longest = &entry;
+        if (longest) close(*longest);
+    }
+    void closeLateOnes() {
+        const auto period = std::clamp<Clock::duration>(timeout / 4, std::chrono::milliseconds(100), std::chrono::seconds(1));
+        std::unique_lock lock(mutex);
+        while (!wake.wait_for(lock, period, [this] { return stopping; })) {
+            const auto now = Clock::now();
+            for (auto& entry : open)
+                if (entry.waitingSince && now - *entry.waitingSince > timeout) close(entry);
+        }
+    }
+
+    const size_t limit;
+    const std::chrono::seconds timeout;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::list<Entry> open;
+    bool stopping = false;
+    std::thread watchdog;
+};
+
 namespace {
+
+// A body of `size` bytes from `offset` of the open file; takes the descriptor
+// (closed now or by the response). A small body is read at once, so that it
+// leaves in the same send as the headers; a larger one goes out by sendfile.
+MHD_Response* bodyResponse(int fd, uint64_t offset, uint64_t size) {
+    if (size > kBodyInMemory) {
+        MHD_Response* response = MHD_create_response_from_fd_at_offset64(size, fd, static_cast<int64_t>(offset));
+        if (!response) ::close(fd);
+        return response;
+    }
+    char* body = static_cast<char*>(std::malloc(std::max<uint64_t>(size, 1)));
+    size_t got = 0;
+    while (body && got < size) {
+        ssize_t n = ::pread(fd, body + got, size - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    MHD_Response* response =
+        body && got == size ? MHD_create_response_from_buffer(size, body, MHD_RESPMEM_MUST_FREE) : nullptr;
+    if (!response) std::free(body);
+    return response;
+}
 
 MHD_Result serveFile(const FileServerRoot& root, MHD_Connection* connection, const char* url) {
     auto file = relativePath(url);
@@ -131,13 +258,8 @@ MHD_Result serveFile(const FileServerRoot& root, MHD_Connection* connection, con
         return result;
     }
     const bool partial = range.kind() == ByteRange::Kind::Partial;
-    // The response owns the descriptor from here on and closes it.
-    MHD_Response* response = partial ? MHD_create_response_from_fd_at_offset64(range.size(), fd, range.first())
-                                     : MHD_create_response_from_fd_at_offset64(length, fd, 0);
-    if (!response) {
-        ::close(fd);
-        return MHD_NO;
-    }
+    MHD_Response* response = partial ? bodyResponse(fd, range.first(), range.size()) : bodyResponse(fd, 0, length);
+    if (!response) return MHD_NO;
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, FileServer::mimeTypeFor(file->filename()).c_str());
     MHD_add_response_header(response, MHD_HTTP_HEADER_ACCEPT_RANGES, "bytes");
     if (partial) MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_RANGE, range.contentRange(length).c_str());
@@ -149,6 +271,7 @@ MHD_Result serveFile(const FileServerRoot& root, MHD_Connection* connection, con
 MHD_Result answer(void* cls, MHD_Connection* connection, const char* url, const char* method, const char*,
                   const char*, size_t* uploadSize, void** state) {
     const auto& root = *static_cast<const FileServerRoot*>(cls);
+    FileServerConnections::headersReceived(connection);
     // A request that announces a body is answered at once, before any of the
     // body is read: the rest is never read, and the connection closes after
     // the answer.
@@ -185,6 +308,8 @@ void FileServer::setConnectionTimeout(std::chrono::seconds timeout) {
     timeout_ = std::max(timeout, std::chrono::seconds(1));
 }
 
+void FileServer::setConnectionLimit(size_t limit) { connectionLimit_ = std::max<size_t>(limit, 1); }
+
 std::string FileServer::mimeTypeFor(const std::filesystem::path& name) {
     std::string ext = Text::lowercaseASCII(name.extension().string());
     if (ext == ".m3u8") return "application/vnd.apple.mpegurl";
@@ -214,11 +339,14 @@ bool FileServer::start() {
         return false;
     }
     const unsigned timeout = static_cast<unsigned>(std::min<long long>(timeout_.count(), 86400));
+    auto connections = std::make_unique<FileServerConnections>(connectionLimit_, std::chrono::seconds(timeout));
     daemon_ = MHD_start_daemon(
         MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_TURBO, 0, nullptr, nullptr, answer, served.get(),
         MHD_OPTION_SOCK_ADDR, reinterpret_cast<const sockaddr*>(&*sa),
         MHD_OPTION_THREAD_POOL_SIZE, kThreads,
-        MHD_OPTION_CONNECTION_LIMIT, kMaxConnections,
+        MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(connectionLimit_ + kSpareSlots),
+        MHD_OPTION_NOTIFY_CONNECTION, &FileServerConnections::notify, connections.get(),
+        MHD_OPTION_NOTIFY_COMPLETED, &FileServerConnections::requestEnded, nullptr,
         MHD_OPTION_CONNECTION_TIMEOUT, timeout,
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
         MHD_OPTION_UNESCAPE_CALLBACK, unescapePath, nullptr,
@@ -230,6 +358,7 @@ bool FileServer::start() {
     const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT);
     boundPort_ = info ? info->port : port_;
     served_ = std::move(served);
+    connections_ = std::move(connections);
     Log::logger()->info("file server: serving {} on {}:{}", served_->path.string(), address_, boundPort_);
     return true;
 }
@@ -238,6 +367,7 @@ void FileServer::stop() {
     if (!daemon_) return;
     MHD_stop_daemon(daemon_);
     daemon_ = nullptr;
+    connections_.reset();
     served_.reset();
 }
 
