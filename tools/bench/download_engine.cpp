@@ -5,7 +5,7 @@
 // the curl command fetching the playlist and the same segment files in
 // sequence over one connection (one invocation with a config file), in the
 // same run, with the app's HTTP client alone on the same files as a
-// reference for what the engine adds. Prints both throughputs, their ratio (goal: at least 0.9) and the
+// reference for what the engine adds. Prints both throughputs, their ratio (goal: at least 1.1) and the
 // process's peak memory after the small item and after an item of a few large
 // segments (goal: under 64 MiB whatever the segment size).
 //
@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
     std::printf("engine   %8.1f MiB/s  (%.3f s)\n", mib / bestEngine, bestEngine);
     std::printf("curl     %8.1f MiB/s  (%.3f s)\n", mib / bestCurl, bestCurl);
     std::printf("client   %8.1f MiB/s  (%.3f s; the HTTP client alone, for reference)\n", mib / bestClient, bestClient);
-    std::printf("ratio    %8.3f  engine / curl (goal >= 0.9); client / curl %.3f\n", bestCurl / bestEngine,
+    std::printf("ratio    %8.3f  engine / curl (goal >= 1.1); client / curl %.3f\n", bestCurl / bestEngine,
                 bestCurl / bestClient);
     std::printf("peak RSS %8.1f MiB after the small item, %.1f MiB after %d segments of %.0f MiB (goal < 64)\n",
                 rssSmall, rssLarge, largeCount, static_cast<double>(largeSize) / (1 << 20));
