@@ -271,7 +271,7 @@ MHD_Result serveFile(const FileServerRoot& root, MHD_Connection* connection, con
 MHD_Result answer(void* cls, MHD_Connection* connection, const char* url, const char* method, const char*,
                   const char*, size_t* uploadSize, void** state) {
     const auto& root = *static_cast<const FileServerRoot*>(cls);
-    FileServerConnections::headersReceived(connection);
+    if (*state == nullptr) FileServerConnections::headersReceived(connection);
     // A request that announces a body is answered at once, before any of the
     // body is read: the rest is never read, and the connection closes after
     // the answer.

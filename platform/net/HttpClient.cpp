@@ -33,6 +33,10 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
+// How long the transfer thread stays awake for the next request after the
+// last running one has ended.
+const int kHandOffSpinMicroseconds = 300;
+
 std::mutex gUserAgentMutex;
 std::string gUserAgent;  // empty: made from the device and the settings
 std::atomic<bool> gIndicatorSwitch{false};
@@ -229,6 +233,7 @@ public:
     struct Shared {
         std::mutex mutex;
         std::vector<std::unique_ptr<Transfer>> incoming;
+        std::atomic<bool> hasIncoming{false};  // incoming is not empty
         bool stopping = false;
         CURLM* multi = nullptr;
         ~Shared() {
@@ -292,6 +297,7 @@ void HttpClient::Engine::submit(std::unique_ptr<Transfer> transfer) {
     {
         std::lock_guard lock(shared_->mutex);
         shared_->incoming.push_back(std::move(transfer));
+        shared_->hasIncoming.store(true, std::memory_order_release);
     }
     wake();
 }
@@ -304,6 +310,7 @@ void HttpClient::Engine::run() {
             std::lock_guard lock(shared_->mutex);
             if (shared_->stopping) return;
             fresh.swap(shared_->incoming);
+            shared_->hasIncoming.store(false, std::memory_order_relaxed);
         }
         for (auto& t : fresh) {
             startAttempt(*t);
@@ -377,6 +384,14 @@ void HttpClient::Engine::run() {
             else wait = std::min(wait, t->timeout - std::chrono::duration<double>(now - t->lastActivity).count());
         }
         if (unpaused || !done.empty()) wait = 0;
+        if (!done.empty() && transfers_.empty()) {
+            // A queue sends its next request as soon as the last answer's
+            // callback has run: stay awake for it a moment instead of going
+            // to sleep just before it comes.
+            const auto until = SteadyClock::now() + std::chrono::microseconds(kHandOffSpinMicroseconds);
+            while (!shared_->hasIncoming.load(std::memory_order_acquire) && SteadyClock::now() < until)
+                std::this_thread::yield();
+        }
         int waitMs = static_cast<int>(std::clamp(wait, 0.0, 1.0) * 1000.0) + (wait > 0 ? 1 : 0);
         curl_multi_poll(multi, nullptr, 0, waitMs, nullptr);
     }
