@@ -194,6 +194,7 @@ struct Transfer {
     // The partial file's stdio buffer: stdio takes the size only with a buffer
     // of the caller's, so it is given one (kept across attempts).
     std::unique_ptr<char[]> fileBuffer;
+    SteadyClock::time_point flushedAt;  // when the buffer last went to the file
     std::unique_ptr<GzipInflater> inflater;
     std::optional<HttpErrorKind> failure;  // set by a callback that aborted the attempt
     std::string failureMessage;
@@ -533,6 +534,7 @@ bool HttpClient::Engine::beginBody(Transfer& t) {
     constexpr size_t kFileBufferSize = 256 * 1024;
     if (!t.fileBuffer) t.fileBuffer = std::make_unique_for_overwrite<char[]>(kFileBufferSize);
     std::setvbuf(t.file, t.fileBuffer.get(), _IOFBF, kFileBufferSize);
+    t.flushedAt = SteadyClock::now();
     return true;
 }
 
@@ -567,6 +569,15 @@ size_t HttpClient::Engine::onWrite(char* data, size_t size, size_t count, void* 
         if (!t.discardBody && std::fwrite(data, 1, n, t.file) != n) {
             t.fail(HttpErrorKind::Other, "cannot write " + t.temporaryPath());
             return 0;
+        }
+        // Bytes that trickle in still reach the partial file within a second,
+        // so that a process killed meanwhile resumes from them.
+        if (!t.discardBody && now - t.flushedAt >= std::chrono::seconds(1)) {
+            if (std::fflush(t.file) != 0) {
+                t.fail(HttpErrorKind::Other, "cannot write " + t.temporaryPath());
+                return 0;
+            }
+            t.flushedAt = now;
         }
     } else if (t.inflater) {
         auto status = t.inflater->feed(std::string_view(data, n), t.result.body, t.request->maxBodyBytes);
