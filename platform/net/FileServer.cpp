@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <condition_variable>
@@ -36,8 +37,12 @@ namespace {
 // headers); a larger header block is refused with 431.
 constexpr size_t kConnectionMemory = 64 * 1024;
 constexpr unsigned kThreads = 4;
-// Bodies up to this size are sent from memory together with the headers.
-constexpr uint64_t kBodyInMemory = 64 * 1024;
+constexpr unsigned kMaxConnections = 1000;
+// Bodies up to this size are sent from memory together with the headers, as
+// long as the bodies held for answers still being sent stay within the budget
+// (slow readers cannot make the server hold much memory).
+constexpr uint64_t kBodyInMemory = 256 * 1024;
+constexpr uint64_t kBodyMemoryBudget = 32 * 1024 * 1024;
 // Slots the library may hold beyond the server's own limit, so that it keeps
 // accepting while the server makes room (the library splits its limit among
 // its threads).
@@ -115,6 +120,7 @@ bool hasBody(MHD_Connection* connection) {
 struct FileServerRoot {
     std::filesystem::path path;
     int fd = -1;
+    std::atomic<uint64_t> bodyBytesHeld{0};  // bodies read into memory, not yet sent
     ~FileServerRoot() {
         if (fd >= 0) ::close(fd);
     }
@@ -127,13 +133,16 @@ struct FileServerRoot {
 // waited longest, so that slow clients cannot hold every slot.
 struct FileServerConnections {
     using Clock = std::chrono::steady_clock;
+    // One connection. The list is guarded by the mutex; the fields a request
+    // changes are atomic, so that answering takes no lock.
     struct Entry {
         FileServerConnections* owner;
         int fd;
-        std::optional<Clock::time_point> waitingSince;  // nothing: answering
-        std::list<Entry>::iterator self;
-        bool closing = false;
+        std::atomic<Clock::rep> waitingSince;  // 0: answering
+        std::list<Entry>::iterator self{};
+        std::atomic<bool> closing{false};
     };
+    static Clock::rep ticks() { return std::max<Clock::rep>(Clock::now().time_since_epoch().count(), 1); }
 
     FileServerConnections(size_t limit, std::chrono::seconds timeout) : limit(limit), timeout(timeout) {
         watchdog = std::thread([this] { closeLateOnes(); });
@@ -156,7 +165,7 @@ struct FileServerConnections {
         if (code == MHD_CONNECTION_NOTIFY_STARTED) {
             const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
             if (!info) return;
-            auto& entry = self.open.emplace_back(Entry{&self, info->connect_fd, Clock::now(), {}});
+            auto& entry = self.open.emplace_back(&self, info->connect_fd, ticks());
             entry.self = std::prev(self.open.end());
             *context = &entry;
             if (self.open.size() > self.limit) self.closeLongestWaiting();
@@ -176,29 +185,35 @@ private:
     static void setWaiting(MHD_Connection* connection, bool waiting) {
         const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
         auto* entry = info ? static_cast<Entry*>(info->socket_context) : nullptr;
-        if (!entry) return;
-        std::lock_guard lock(entry->owner->mutex);
-        if (waiting && !entry->closing) entry->waitingSince = Clock::now();
-        else entry->waitingSince.reset();
+        if (entry) entry->waitingSince = waiting && !entry->closing ? ticks() : 0;
     }
+    // Under the lock.
     static void close(Entry& entry) {
         ::shutdown(entry.fd, SHUT_RDWR);  // the library sees the end and closes it
         entry.closing = true;
-        entry.waitingSince.reset();
+        entry.waitingSince = 0;
     }
     void closeLongestWaiting() {
         Entry* longest = nullptr;
-        for (auto& entry : open)
-            if (entry.waitingSince && (!longest || *entry.waitingSince < *longest->waitingSince)) longest = &entry;
+        Clock::rep since = 0;
+        for (auto& entry : open) {
+            const Clock::rep waiting = entry.waitingSince;
+            if (waiting != 0 && (!longest || waiting < since)) {
+                longest = &entry;
+                since = waiting;
+            }
+        }
         if (longest) close(*longest);
     }
     void closeLateOnes() {
         const auto period = std::clamp<Clock::duration>(timeout / 4, std::chrono::milliseconds(100), std::chrono::seconds(1));
         std::unique_lock lock(mutex);
         while (!wake.wait_for(lock, period, [this] { return stopping; })) {
-            const auto now = Clock::now();
-            for (auto& entry : open)
-                if (entry.waitingSince && now - *entry.waitingSince > timeout) close(entry);
+            const Clock::rep late = ticks() - std::chrono::duration_cast<Clock::duration>(timeout).count();
+            for (auto& entry : open) {
+                const Clock::rep waiting = entry.waitingSince;
+                if (waiting != 0 && waiting < late) close(entry);
+            }
         }
     }
 
@@ -213,31 +228,53 @@ private:
 
 namespace {
 
+// A body read into memory, counted against its server's budget until freed.
+struct HeldBody {
+    std::atomic<uint64_t>* held;
+    uint64_t size;
+    char bytes[];  // size bytes
+
+    static void release(void* cls) {
+        auto* body = static_cast<HeldBody*>(cls);
+        body->held->fetch_sub(body->size);
+        std::free(body);
+    }
+};
+
 // A body of `size` bytes from `offset` of the open file; takes the descriptor
 // (closed now or by the response). A small body is read at once, so that it
-// leaves in the same send as the headers; a larger one goes out by sendfile.
-MHD_Response* bodyResponse(int fd, uint64_t offset, uint64_t size) {
-    if (size > kBodyInMemory) {
+// leaves in the same send as the headers; a larger one, or one beyond the
+// memory budget, goes out by sendfile.
+MHD_Response* bodyResponse(FileServerRoot& root, int fd, uint64_t offset, uint64_t size) {
+    HeldBody* body = nullptr;
+    if (size <= kBodyInMemory && root.bodyBytesHeld.fetch_add(size) + size <= kBodyMemoryBudget) {
+        body = static_cast<HeldBody*>(std::malloc(sizeof(HeldBody) + size));
+        if (!body) root.bodyBytesHeld.fetch_sub(size);
+    } else if (size <= kBodyInMemory) {
+        root.bodyBytesHeld.fetch_sub(size);
+    }
+    if (!body) {
         MHD_Response* response = MHD_create_response_from_fd_at_offset64(size, fd, static_cast<int64_t>(offset));
         if (!response) ::close(fd);
         return response;
     }
-    char* body = static_cast<char*>(std::malloc(std::max<uint64_t>(size, 1)));
+    *body = HeldBody{&root.bodyBytesHeld, size};
     size_t got = 0;
-    while (body && got < size) {
-        ssize_t n = ::pread(fd, body + got, size - got, static_cast<off_t>(offset + got));
+    while (got < size) {
+        ssize_t n = ::pread(fd, body->bytes + got, size - got, static_cast<off_t>(offset + got));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         got += static_cast<size_t>(n);
     }
     ::close(fd);
-    MHD_Response* response =
-        body && got == size ? MHD_create_response_from_buffer(size, body, MHD_RESPMEM_MUST_FREE) : nullptr;
-    if (!response) std::free(body);
+    MHD_Response* response = got == size ? MHD_create_response_from_buffer_with_free_callback_cls(
+                                               size, body->bytes, &HeldBody::release, body)
+                                         : nullptr;
+    if (!response) HeldBody::release(body);
     return response;
 }
 
-MHD_Result serveFile(const FileServerRoot& root, MHD_Connection* connection, const char* url) {
+MHD_Result serveFile(FileServerRoot& root, MHD_Connection* connection, const char* url) {
     auto file = relativePath(url);
     int fd = file ? openBeneath(root.fd, root.path, *file) : -1;
     struct stat st {};
@@ -258,7 +295,8 @@ MHD_Result serveFile(const FileServerRoot& root, MHD_Connection* connection, con
         return result;
     }
     const bool partial = range.kind() == ByteRange::Kind::Partial;
-    MHD_Response* response = partial ? bodyResponse(fd, range.first(), range.size()) : bodyResponse(fd, 0, length);
+    MHD_Response* response =
+        partial ? bodyResponse(root, fd, range.first(), range.size()) : bodyResponse(root, fd, 0, length);
     if (!response) return MHD_NO;
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, FileServer::mimeTypeFor(file->filename()).c_str());
     MHD_add_response_header(response, MHD_HTTP_HEADER_ACCEPT_RANGES, "bytes");
@@ -270,7 +308,7 @@ MHD_Result serveFile(const FileServerRoot& root, MHD_Connection* connection, con
 
 MHD_Result answer(void* cls, MHD_Connection* connection, const char* url, const char* method, const char*,
                   const char*, size_t* uploadSize, void** state) {
-    const auto& root = *static_cast<const FileServerRoot*>(cls);
+    auto& root = *static_cast<FileServerRoot*>(cls);
     if (*state == nullptr) FileServerConnections::headersReceived(connection);
     // A request that announces a body is answered at once, before any of the
     // body is read: the rest is never read, and the connection closes after
@@ -308,8 +346,6 @@ void FileServer::setConnectionTimeout(std::chrono::seconds timeout) {
     timeout_ = std::max(timeout, std::chrono::seconds(1));
 }
 
-void FileServer::setConnectionLimit(size_t limit) { connectionLimit_ = std::max<size_t>(limit, 1); }
-
 std::string FileServer::mimeTypeFor(const std::filesystem::path& name) {
     std::string ext = Text::lowercaseASCII(name.extension().string());
     if (ext == ".m3u8") return "application/vnd.apple.mpegurl";
@@ -339,12 +375,12 @@ bool FileServer::start() {
         return false;
     }
     const unsigned timeout = static_cast<unsigned>(std::min<long long>(timeout_.count(), 86400));
-    auto connections = std::make_unique<FileServerConnections>(connectionLimit_, std::chrono::seconds(timeout));
+    auto connections = std::make_unique<FileServerConnections>(kMaxConnections, std::chrono::seconds(timeout));
     daemon_ = MHD_start_daemon(
         MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_TURBO, 0, nullptr, nullptr, answer, served.get(),
         MHD_OPTION_SOCK_ADDR, reinterpret_cast<const sockaddr*>(&*sa),
         MHD_OPTION_THREAD_POOL_SIZE, kThreads,
-        MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(connectionLimit_ + kSpareSlots),
+        MHD_OPTION_CONNECTION_LIMIT, kMaxConnections + kSpareSlots,
         MHD_OPTION_NOTIFY_CONNECTION, &FileServerConnections::notify, connections.get(),
         MHD_OPTION_NOTIFY_COMPLETED, &FileServerConnections::requestEnded, nullptr,
         MHD_OPTION_CONNECTION_TIMEOUT, timeout,

@@ -5,16 +5,16 @@
 // several ranges answer the whole file), keep-alive, HLS MIME types; nothing
 // outside the document root is served (no "..", no symlink leading out).
 // Requests are answered by a small pool of event-loop threads (epoll), so slow
-// clients take no thread each; bodies go out by sendfile from the file itself.
+// clients take no thread each; small bodies leave with their headers in one
+// send, larger ones by sendfile from the file itself.
 // A connection idle longer than the time-out is closed, and so is one that
 // takes longer than the time-out to send a request's headers, bytes trickling
-// or not; at the connection limit a new connection closes the one that has
-// waited longest for its headers. A request's headers may not exceed a fixed
-// amount of memory, and requests carrying a body are refused (413).
+// or not; at the limit of 1,000 connections a new connection closes the one
+// that has waited longest for its headers. A request's headers may not exceed
+// a fixed amount of memory, and requests carrying a body are refused (413).
 #pragma once
 
 #include <chrono>
-#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -38,9 +38,6 @@ public:
     // is closed, whole seconds of at least 1; 15 s unless set. Takes effect at
     // the next start().
     void setConnectionTimeout(std::chrono::seconds timeout);
-    // How many connections are held at once (at least 1); 1000 unless set.
-    // Takes effect at the next start().
-    void setConnectionLimit(size_t limit);
 
     // Binds and starts serving; false when the address cannot be bound (port
     // taken) or the document root is no folder. True at once when running.
@@ -62,7 +59,6 @@ private:
     std::string address_;
     int boundPort_ = 0;
     std::chrono::seconds timeout_{15};
-    size_t connectionLimit_ = 1000;
     std::unique_ptr<FileServerConnections> connections_;  // while running
     MHD_Daemon* daemon_ = nullptr;
 };
