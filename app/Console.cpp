@@ -1,6 +1,7 @@
 // The console's built-in commands and its read-run-print loop.
 #include "app/Console.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "platform/ui/Responder.h"
 #include "platform/ui/RotationGestureRecognizer.h"
 #include "platform/ui/ScreenDump.h"
+#include "platform/ui/ScreenMotion.h"
 #include "platform/ui/ScreenRenderer.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SearchBar.h"
@@ -67,15 +69,7 @@ std::optional<int> parseInt(const std::string& text) {
     return value;
 }
 
-// Taps the middle of the view as a finger would: whatever the hit test finds
-// there takes the touch.
-std::string tapView(const std::shared_ptr<View>& view, const std::string& what) {
-    auto window = Application::shared().keyWindow();
-    Point centre = view->convertPointToView({view->bounds().midX(), view->bounds().midY()}, nullptr);
-    std::string at = "(" + value::formatDouble(centre.x) + "," + value::formatDouble(centre.y) + ")";
-    if (!window || !window->tapAt(centre)) return "nothing takes a tap at " + at;
-    return "tapped " + what + " at " + at;
-}
+std::string pointText(Point p) { return "(" + value::formatFloat(p.x) + "," + value::formatFloat(p.y) + ")"; }
 
 bool drewText(const View& view, const std::string& text) {
     for (const auto& drawn : ScreenDump::drawnTexts(view)) {
@@ -103,27 +97,98 @@ Point drawnTextCentre(const View& view, const std::string& text) {
     return view.convertPointToView({view.bounds().midX(), view.bounds().midY()}, nullptr);
 }
 
-std::string pointText(Point p) { return "(" + value::formatDouble(p.x) + "," + value::formatDouble(p.y) + ")"; }
+Point middleOf(const View& view) { return view.convertPointToView({view.bounds().midX(), view.bounds().midY()}, nullptr); }
 
-// "X,Y" as a point of the screen.
-std::optional<Point> parsePoint(const std::string& text);
+// Whether a finger at `at` (window coordinates) touches the view, as the hit
+// test finds it there: the view itself or a view inside it; or, for a view
+// that takes no touches, what lies under it there (an ancestor or a view
+// drawn before it). Not where something drawn over it takes the touch, nor
+// outside the window or a scroll view or clipping view around it.
+bool touches(const Window& window, const std::vector<std::shared_ptr<View>>& order, const View& view, Point at) {
+    for (const View* v = &view; v; v = v->superview().get()) {
+        const bool clips = v->clipsToBounds() || dynamic_cast<const ScrollView*>(v) || v == &window;
+        if (clips && !v->pointInside(v->convertPointFromView(at, nullptr))) return false;
+    }
+    auto hit = const_cast<Window&>(window).hitTest(window.convertPointFromView(at, nullptr));
+    if (!hit) return false;
+    if (hit.get() == &view || hit->isDescendantOfView(&view)) return true;
+    auto position = [&](const View* v) {
+        for (size_t i = 0; i < order.size(); ++i)
+            if (order[i].get() == v) return i;
+        return order.size();
+    };
+    return position(hit.get()) < position(&view);
+}
 
-// The front-most visible view with the tag ("#TAG") or showing the text
-// (as a label or title, or drawn by the view itself).
-std::shared_ptr<View> findTarget(const std::string& target, std::string& problem) {
-    if (target.size() > 1 && target[0] == '#') {
+// What a #TAG or a text names on the screen: the front-most visible view
+// that a finger at its place touches, that place (where the text was drawn,
+// or the middle of the view), and the other such views it could mean.
+struct Target {
+    std::shared_ptr<View> view;
+    Point at;
+    bool drawn = false;  // the view drew the text itself
+    std::vector<std::pair<std::shared_ptr<View>, Point>> others;
+
+    // "; also on the screen: Label at (160,218), ..." when others match.
+    std::string alsoText() const {
+        if (others.empty()) return "";
+        std::string text = "; also on the screen:";
+        for (size_t i = 0; i < others.size(); ++i)
+            text += (i ? ", " : " ") + others[i].first->kind() + " at " + pointText(others[i].second);
+        return text;
+    }
+};
+
+std::optional<Target> findTarget(const std::string& target, std::string& problem) {
+    auto window = Application::shared().keyWindow();
+    std::function<bool(const View&)> match;
+    const bool byTag = target.size() > 1 && target[0] == '#';
+    if (byTag) {
         auto tag = parseInt(target.substr(1));
         if (!tag) {
             problem = "\"" + target + "\" is not a tag";
-            return nullptr;
+            return std::nullopt;
         }
-        auto view = frontMost([&](const View& v) { return v.tag() == *tag; });
-        if (!view) problem = "\"" + target + "\" is not on the screen";
-        return view;
+        match = [tag = *tag](const View& v) { return v.tag() == tag; };
+    } else {
+        match = [&](const View& v) { return showsText(v, target); };
     }
-    auto view = frontMost([&](const View& v) { return showsText(v, target); });
-    if (!view) problem = "\"" + target + "\" is not on the screen";
-    return view;
+    problem = "\"" + target + "\" is not on the screen";
+    if (!window) return std::nullopt;
+    window->layoutIfNeeded();
+    std::vector<std::shared_ptr<View>> order;
+    collect(window, [](const View&) { return true; }, order);
+    std::optional<Target> found;
+    std::vector<std::pair<std::shared_ptr<View>, Point>> covered;
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        const auto& view = *it;
+        if (!match(*view)) continue;
+        const bool drawn = !byTag && view->displayedText() != target;
+        Point at = drawn ? drawnTextCentre(*view, target) : middleOf(*view);
+        if (!touches(*window, order, *view, at)) {
+            covered.emplace_back(view, at);
+        } else if (!found) {
+            found = Target{view, at, drawn, {}};
+        } else {
+            found->others.emplace_back(view, at);
+        }
+    }
+    if (!found && !covered.empty()) {
+        const auto& [view, at] = covered.front();
+        auto hit = window->hitTest(window->convertPointFromView(at, nullptr));
+        problem = "\"" + target + "\" is not reachable: " + view->kind() + " at " + pointText(at) +
+                  (hit ? " is covered by " + hit->kind() : " is off the screen");
+    }
+    return found;
+}
+
+// Taps the place as a finger would: whatever the hit test finds there takes
+// the touch. Says what was tapped, or that nothing took the tap.
+std::string tapAt(Point at, const std::string& what) {
+    auto window = Application::shared().keyWindow();
+    if (!window || !window->tapAt(at)) return "nothing takes a tap at " + pointText(at);
+    if (!window->lastTouchWasTaken()) return "nothing takes the tap on " + what + " at " + pointText(at);
+    return "tapped " + what + " at " + pointText(at);
 }
 
 std::optional<double> parseNumber(const std::string& text) {
@@ -133,7 +198,7 @@ std::optional<double> parseNumber(const std::string& text) {
     return value;
 }
 
-std::shared_ptr<View> gestureView(const std::string& target, Point& at, std::string& problem);
+std::optional<Target> gestureView(const std::string& target, std::string& problem);
 
 // "TARGET DX DY": drags the scroll view that is the target (a text, #TAG or
 // the point X,Y) or holds it.
@@ -147,9 +212,9 @@ void dragCommand(Console& c, const std::string& arguments, bool flick) {
     std::string target = trim(arguments.substr(0, middle));
     if (!dx || !dy || target.empty()) return c.say(std::string(name) + " needs a text, #TAG or X,Y and two distances");
     std::string problem;
-    Point at;
-    auto view = gestureView(target, at, problem);
-    if (!view) return c.say(problem);
+    auto found = gestureView(target, problem);
+    if (!found) return c.say(problem);
+    auto view = found->view;
     // The nearest scroll view that moves that way (a photo's zoom view at 1x
     // leaves the swipe to the pages around it), else the nearest one.
     std::shared_ptr<ScrollView> scroll, nearest;
@@ -165,7 +230,7 @@ void dragCommand(Console& c, const std::string& arguments, bool flick) {
     if (!scroll) return c.say("\"" + target + "\" is not in a scroll view");
     std::string by = "(" + value::formatDouble(*dx) + "," + value::formatDouble(*dy) + ")";
     if (!scroll->dragBy(*dx, *dy, flick)) return c.say("the " + scroll->kind() + " does not scroll");
-    c.say(std::string(flick ? "swiped " : "dragged ") + scroll->kind() + " by " + by);
+    c.say(std::string(flick ? "swiped " : "dragged ") + scroll->kind() + " by " + by + found->alsoText());
 }
 
 std::optional<Point> parsePoint(const std::string& text) {
@@ -182,23 +247,23 @@ std::shared_ptr<WebView> frontWebView() {
 }
 
 // The view a gesture is made on and where, in window coordinates: the view
-// hit at "X,Y", or the front-most view with the text or #TAG and its middle.
-std::shared_ptr<View> gestureView(const std::string& target, Point& at, std::string& problem) {
+// hit at "X,Y", or the view a text or #TAG names (findTarget).
+std::optional<Target> gestureView(const std::string& target, std::string& problem) {
     auto window = Application::shared().keyWindow();
     if (!window) {
         problem = "no window on the screen";
-        return nullptr;
+        return std::nullopt;
     }
     if (auto point = parsePoint(target)) {
         window->layoutIfNeeded();
-        at = *point;
         auto view = window->hitTest(window->convertPointFromView(*point, nullptr));
-        if (!view) problem = "nothing is at " + pointText(*point);
-        return view;
+        if (!view) {
+            problem = "nothing is at " + pointText(*point);
+            return std::nullopt;
+        }
+        return Target{view, *point, false, {}};
     }
-    auto view = findTarget(target, problem);
-    if (view) at = view->convertPointToView({view->bounds().midX(), view->bounds().midY()}, nullptr);
-    return view;
+    return findTarget(target, problem);
 }
 
 // "TARGET N1 N2 ...": the target and the numbers at the end of the line.
@@ -226,7 +291,32 @@ void Console::addCommand(const std::string& name, const std::string& usage, cons
 
 void Console::say(const std::string& text) { out_ << text << '\n'; }
 
+void Console::listCommands() {
+    for (const auto& name : order_) {
+        const auto& command = commands_.at(name);
+        say(command.usage + " - " + command.help);
+    }
+    say("quit - stops the console");
+}
+
 void Console::settle() { RunLoop::main().runUntilIdle(); }
+
+void Console::letMotionFinish() {
+    settle();
+    if (ScreenMotion::running() == 0) return;
+    auto moving = [] { return ScreenMotion::running() > 0; };
+    if (auto manual = std::dynamic_pointer_cast<ManualClock>(Clock::current())) {
+        // Time moves only when told to: on in small steps.
+        constexpr double kStep = 0.05;
+        for (double waited = 0; moving() && waited < kMotionBound; waited += kStep) {
+            manual->advance(kStep);
+            settle();
+        }
+    } else {
+        RunLoop::main().runUntil([&] { return !moving(); }, kMotionBound);
+    }
+    settle();
+}
 
 void Console::printScreen() {
     out_ << ScreenDump::render() << '\n';
@@ -247,6 +337,7 @@ bool Console::execute(const std::string& rawLine) {
         return true;
     }
     Command command = it->second;  // a handler may add commands
+    letMotionFinish();
     command.handler(*this, arguments);
     settle();
     if (command.printsScreen) printScreen();
@@ -282,8 +373,8 @@ int Console::run(std::istream& in, bool prompt) {
 
 void Console::addBuiltins() {
     addCommand("tap", "tap TEXT|#TAG|X,Y",
-               "taps the front-most visible view showing or drawing TEXT (or with tag TAG), the point X,Y of the "
-               "screen, or an alert's button",
+               "taps the front-most visible view a finger reaches that shows or draws TEXT (or has tag TAG; the "
+               "answer names other visible matches), the point X,Y of the screen, or an alert's button",
                [](Console& c, const std::string& target) {
                    if (target.empty()) return c.say("tap needs a text or #TAG");
                    if (auto panel = topPanel()) {
@@ -298,20 +389,17 @@ void Console::addBuiltins() {
                    }
                    if (auto point = parsePoint(target)) {
                        auto window = Application::shared().keyWindow();
+                       if (window) window->layoutIfNeeded();
                        if (!window || !window->tapAt(*point)) return c.say("nothing takes a tap at " + pointText(*point));
+                       if (!window->lastTouchWasTaken()) return c.say("nothing takes the tap at " + pointText(*point));
                        return c.say("tapped " + pointText(*point));
                    }
                    std::string problem;
-                   auto view = findTarget(target, problem);
-                   if (!view) return c.say(problem);
-                   if (target[0] != '#' && view->displayedText() != target) {
-                       // A text the view drew itself: the finger goes where it was drawn.
-                       Point at = drawnTextCentre(*view, target);
-                       auto window = Application::shared().keyWindow();
-                       if (!window || !window->tapAt(at)) return c.say("nothing takes a tap at " + pointText(at));
-                       return c.say("tapped " + view->kind() + " drawing \"" + target + "\" at " + pointText(at));
-                   }
-                   c.say(tapView(view, view->kind() + " \"" + target + "\""));
+                   auto found = findTarget(target, problem);
+                   if (!found) return c.say(problem);
+                   // A text the view drew itself: the finger goes where it was drawn.
+                   std::string what = found->view->kind() + (found->drawn ? " drawing \"" : " \"") + target + "\"";
+                   c.say(tapAt(found->at, what) + found->alsoText());
                });
     addCommand("type", "type TEXT", "types the text into the field that has the keyboard",
                [](Console& c, const std::string& text) {
@@ -320,7 +408,18 @@ void Console::addBuiltins() {
                    responder->insertText(text);
                    c.say("typed \"" + text + "\"");
                });
-    addCommand("search", "search", "presses the keyboard's search key in the search bar that has the keyboard",
+    addCommand("clear", "clear", "taps the clear button of the search field that has the keyboard, or of the one on the screen",
+               [](Console& c, const std::string&) {
+                   auto bar = std::dynamic_pointer_cast<SearchBar>(Responder::currentFirstResponder());
+                   if (!bar) {
+                       bar = std::dynamic_pointer_cast<SearchBar>(
+                           frontMost([](const View& v) { return dynamic_cast<const SearchBar*>(&v) != nullptr; }));
+                   }
+                   if (!bar) return c.say("no search field on the screen");
+                   if (!shows(*bar->clearButton())) return c.say("the search field is empty");
+                   c.say(tapAt(middleOf(*bar->clearButton()), "the clear button"));
+               });
+    addCommand("search", "search", "presses the keyboard's search (return) key in the search bar that has the keyboard",
                [](Console& c, const std::string&) {
                    auto bar = std::dynamic_pointer_cast<SearchBar>(Responder::currentFirstResponder());
                    if (!bar) return c.say("no search bar has the keyboard");
@@ -369,7 +468,7 @@ void Console::addBuiltins() {
             }
         }
         if (!button) return c.say("no back button on the screen");
-        c.say(tapView(button, "the back button"));
+        c.say(tapAt(middleOf(*button), "the back button"));
     });
     addCommand("alert", "alert N", "presses button N of the alert or action sheet on top",
                [](Console& c, const std::string& arg) {
@@ -382,7 +481,8 @@ void Console::addBuiltins() {
                    panel->clickButtonAtIndex(*index);
                    c.say("pressed alert button " + arg + " \"" + panel->buttonTitleAtIndex(*index).value_or("") + "\"");
                });
-    addCommand("network", "network wifi|cellular|none", "switches the simulated network",
+    addCommand("network", "network wifi|cellular|none",
+               "switches the simulated network (none: airplane mode, every request fails at once)",
                [](Console& c, const std::string& arg) {
                    NetworkStatus status;
                    if (arg == "wifi") {
@@ -449,61 +549,57 @@ void Console::addBuiltins() {
                    std::vector<double> numbers;
                    std::string target = splitNumbers(arguments, numbers);
                    if (target.empty() || numbers.size() != 1) return c.say("pinch needs a target and a scale");
-                   Point at;
                    std::string problem;
-                   auto view = gestureView(target, at, problem);
-                   if (!view) return c.say(problem);
-                   for (auto v = view; v; v = v->superview()) {
+                   auto found = gestureView(target, problem);
+                   if (!found) return c.say(problem);
+                   for (auto v = found->view; v; v = v->superview()) {
                        auto scroll = std::dynamic_pointer_cast<ScrollView>(v);
                        if (scroll && scroll->pinchToScale(numbers[0])) {
                            return c.say("pinched " + scroll->kind() + " to " + value::formatDouble(numbers[0]) +
-                                        ", zoom " + value::formatDouble(scroll->zoomScale()));
+                                        ", zoom " + value::formatFloat(scroll->zoomScale()) + found->alsoText());
                        }
                    }
-                   c.say("nothing zooms at " + pointText(at));
+                   c.say("nothing zooms at " + pointText(found->at));
                });
     addCommand("doubletap", "doubletap TEXT|#TAG|X,Y", "taps the target twice in quick succession",
                [](Console& c, const std::string& target) {
                    if (target.empty()) return c.say("doubletap needs a text, #TAG or X,Y");
-                   Point at;
                    std::string problem;
-                   if (!gestureView(target, at, problem)) return c.say(problem);
+                   auto found = gestureView(target, problem);
+                   if (!found) return c.say(problem);
                    auto window = Application::shared().keyWindow();
-                   if (!window->tapAt(at) || !window->tapAt(at)) return c.say("nothing takes a tap at " + pointText(at));
-                   c.say("double-tapped " + pointText(at));
+                   if (!window->tapAt(found->at) || !window->tapAt(found->at))
+                       return c.say("nothing takes a tap at " + pointText(found->at));
+                   c.say("double-tapped " + pointText(found->at) + found->alsoText());
                });
     addCommand("turn", "turn TEXT|#TAG|X,Y RADIANS...", "turns two fingers on the target through the rotations and lifts them",
                [](Console& c, const std::string& arguments) {
                    std::vector<double> rotations;
                    std::string target = splitNumbers(arguments, rotations);
                    if (target.empty() || rotations.empty()) return c.say("turn needs a target and rotations in radians");
-                   Point at;
                    std::string problem;
-                   auto view = gestureView(target, at, problem);
-                   if (!view) return c.say(problem);
-                   for (auto v = view; v; v = v->superview()) {
+                   auto found = gestureView(target, problem);
+                   if (!found) return c.say(problem);
+                   for (auto v = found->view; v; v = v->superview()) {
                        for (const auto& recognizer : v->gestureRecognizers()) {
                            auto rotation = std::dynamic_pointer_cast<RotationGestureRecognizer>(recognizer);
                            if (!rotation || !rotation->isEnabled()) continue;
                            rotation->turnThrough(rotations);
                            return c.say("turned " + v->kind() + " through " + std::to_string(rotations.size()) +
-                                        " steps to " + value::formatDouble(rotations.back()));
+                                        " steps to " + value::formatDouble(rotations.back()) + found->alsoText());
                        }
                    }
-                   c.say("nothing turns at " + pointText(at));
+                   c.say("nothing turns at " + pointText(found->at));
                });
     addCommand("dump", "dump", "prints the screen", [](Console&, const std::string&) {});
     addCommand("screenshot", "screenshot FILE.png", "writes the screen as a PNG picture", [](Console& c, const std::string& file) {
         if (file.empty()) return c.say("screenshot needs a file name");
+        std::string extension = std::filesystem::path(file).extension().string();
+        for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (extension != ".png") return c.say("screenshot: \"" + file + "\" is not a .png name; nothing written");
         c.writeShot(file);
     });
     commands_["screenshot"].printsScreen = false;
-    addCommand("help", "help", "lists the commands", [](Console& c, const std::string&) {
-        for (const auto& name : c.order_) {
-            const auto& command = c.commands_.at(name);
-            c.say(command.usage + " - " + command.help);
-        }
-        c.say("quit - stops the console");
-    });
+    addCommand("help", "help", "lists the commands", [](Console& c, const std::string&) { c.listCommands(); });
     commands_["help"].printsScreen = false;
 }

@@ -4,12 +4,19 @@
 // addCommand. An unknown command, or a target that is not on the screen, gets
 // one line saying so and changes nothing.
 //
-// Built-in commands: tap TEXT|#TAG|X,Y, type TEXT, search, drag TEXT|#TAG|X,Y DX DY,
-// swipe TEXT|#TAG|X,Y DX DY, fill FIELD TEXT, submit [N], back, alert N, network
-// wifi|cellular|none, home, return, lock, push JSON, wait SECONDS, dump,
-// screenshot FILE.png, pinch TARGET SCALE, doubletap TARGET, turn TARGET
-// RADIANS..., help, quit. With a shots folder set, every command
-// also writes the screen as DIR/001.png, DIR/002.png, ...
+// As a phone's UI test runner does, it lets running animations and screen
+// changes finish before each command (up to kMotionBound). A target named by
+// #TAG or text is the front-most visible view that a finger at its place
+// touches (the answer names the other visible matches); a tap that nothing
+// takes says so.
+//
+// Built-in commands: tap TEXT|#TAG|X,Y, type TEXT, clear, search, drag
+// TEXT|#TAG|X,Y DX DY, swipe TEXT|#TAG|X,Y DX DY, fill FIELD TEXT, submit [N],
+// back, alert N, network wifi|cellular|none, rotate portrait|left|right, home,
+// return, lock, push JSON, wait SECONDS, dump, screenshot FILE.png, pinch
+// TARGET SCALE, doubletap TARGET, turn TARGET RADIANS..., help, quit. With a
+// shots folder set, every command also writes the screen as DIR/001.png,
+// DIR/002.png, ...
 #pragma once
 
 #include <functional>
@@ -35,9 +42,16 @@ public:
     int run(std::istream& in, bool prompt = false);
 
     void say(const std::string& text);
+    // One line per command, "usage - what it does", in the order added.
+    void listCommands();
     std::ostream& out() { return out_; }
     // Runs the main loop until nothing is ready.
     void settle();
+    // Before each command: lets the animations and screen changes under way
+    // finish (ScreenMotion), for at most kMotionBound seconds, as a phone's UI
+    // test runner waits for the app to be idle before it touches the screen.
+    static constexpr double kMotionBound = 2.0;
+    void letMotionFinish();
 
     // After every command, the screen is written to the folder as NNN.png.
     void setShotsFolder(std::filesystem::path folder) { shots_ = std::move(folder); }

@@ -30,11 +30,36 @@ namespace {
 
 void usage(std::FILE* to) {
     std::fprintf(to,
-                 "usage: kelvaro [--home DIR] [--script FILE] [--shots DIR] [--version]\n"
+                 "usage: kelvaro [--home DIR] [--script FILE] [--shots DIR] [--version] [--help]\n"
                  "  --home DIR     the folder that holds Documents, Caches and tmp (default %s)\n"
                  "  --script FILE  reads the commands from FILE instead of standard input\n"
                  "  --shots DIR    writes the screen as DIR/NNN.png after every command\n",
                  Paths::defaultHome().string().c_str());
+}
+
+// What the demo service received: the requests under PATH (all without one).
+void addServedCommand(Console& console, const demo::DemoService* service) {
+    console.addCommand("served", "served [PATH]", "lists the requests the demo service received under PATH",
+                       [service](Console& c, const std::string& path) {
+                           if (!service) return c.say("the demo service is not running (a catalogue server is configured)");
+                           for (const auto& r : service->requestLog()) {
+                               if (r.path.rfind(path, 0) != 0) continue;
+                               std::string query;
+                               for (const auto& [k, v] : r.query) query += (query.empty() ? "?" : "&") + k + "=" + v;
+                               c.say("served " + r.method + " " + r.path + query + (r.body.empty() ? "" : " body=" + r.body));
+                           }
+                       });
+}
+
+// The options, then the console's commands.
+void help() {
+    usage(stdout);
+    std::printf("\nCommands (one a line; each prints the screen after it, `dump` prints it alone):\n");
+    std::fflush(stdout);
+    Console console(std::cout);
+    ScreenOpenCommand::install(console);
+    addServedCommand(console, nullptr);
+    console.listCommands();
 }
 
 }  // namespace
@@ -47,8 +72,8 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("kelvaro %s\n", KELVARO_VERSION);
             return 0;
-        } else if (std::strcmp(argv[i], "--help") == 0) {
-            usage(stdout);
+        } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            help();
             return 0;
         } else if (std::strcmp(argv[i], "--home") == 0 && i + 1 < argc) {
             home = argv[++i];
@@ -74,7 +99,7 @@ int main(int argc, char** argv) {
     }
     Settings::Loaded loaded = Settings::load(home);
     // With no catalogue server configured, the demo catalogue serves this run.
-    std::unique_ptr<demo::DemoService> demoService = demo::DemoService::startForConsole(loaded.settings);
+    std::unique_ptr<demo::DemoService> demoService = demo::DemoService::startForConsole(loaded.settings, home);
     Settings::setCurrent(loaded.settings);
     DeviceInfo device = DeviceInfo::current();
     Screen::setSize(device.screenSize(), device.screenScale());
@@ -103,24 +128,15 @@ int main(int argc, char** argv) {
         console.say("(the system opens " + address + ")");
         return true;
     });
-    if (demoService) {
-        // What the demo service received: the requests under PATH (all without one).
-        console.addCommand("served", "served [PATH]", "lists the requests the demo service received under PATH",
-                           [&demoService](Console& c, const std::string& path) {
-                               for (const auto& r : demoService->requestLog()) {
-                                   if (r.path.rfind(path, 0) != 0) continue;
-                                   std::string query;
-                                   for (const auto& [k, v] : r.query) query += (query.empty() ? "?" : "&") + k + "=" + v;
-                                   c.say("served " + r.method + " " + r.path + query + (r.body.empty() ? "" : " body=" + r.body));
-                               }
-                           });
-    }
+    addServedCommand(console, demoService.get());
     app.setDelegate(std::make_shared<AppDelegate>());
     app.launch();
     console.settle();
 
     bool interactive = script.empty() && isatty(STDIN_FILENO);
-    if (interactive) std::cout << "kelvaro " << KELVARO_VERSION << " - type help for the commands\n";
+    if (interactive) {
+        std::cout << "kelvaro " << KELVARO_VERSION << " - the home page is on the screen: dump prints it, help lists the commands\n";
+    }
     std::istream& in = script.empty() ? std::cin : static_cast<std::istream&>(scriptFile);
     const int code = console.run(in, interactive);
     // Short-lived workers (download steps, disk figures) finish before the

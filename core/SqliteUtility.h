@@ -85,6 +85,9 @@ public:
     // True when committed. Not reentrant: a nested call answers false.
     bool runInTransaction(const std::function<bool()>& body);
 
+    // "读取数据库失败,未创建数据库", shown on the main thread.
+    static void showReadFailureAlert();
+
 private:
     enum class Outcome { OpenFailed, PrepareFailed, StepFailed, Done };
 
@@ -92,9 +95,6 @@ private:
     // hands every row to onRow, then finalizes and closes.
     Outcome run(Sql sql, const Bindings& values, const std::function<void(const SqliteStatement&)>& onRow);
     bool runToEnd(Sql sql, const Bindings& values);
-
-    // "读取数据库失败,未创建数据库", shown on the main thread.
-    static void showReadFailureAlert();
 
     sqlite3* myDatabase = nullptr;
     bool myInTransaction = false;

@@ -2,6 +2,8 @@
 // callback is optional (an empty body here) and arrives on the main thread.
 #pragma once
 
+#include "download/DownloadFailure.h"
+
 class DownloadDelegate {
 public:
     virtual ~DownloadDelegate() = default;
@@ -17,7 +19,11 @@ public:
         (void)a;
         (void)b;
     }
-    // The stage cannot go on (a refused name or answer, a folder that cannot
-    // be made): the task fails with the reason.
-    virtual void notifyDownloadFailed(const char* reason) { (void)reason; }
+    // The stage cannot go on (a refused name or answer, a lost origin, a
+    // full disk, a folder that cannot be made): the task fails for the
+    // reason; the detail is for the log.
+    virtual void notifyDownloadFailed(DownloadFailure failure, const char* detail) {
+        (void)failure;
+        (void)detail;
+    }
 };

@@ -11,6 +11,7 @@
 #include "core/HistorySqliteOperation.h"
 #include "core/KelvaroStat.h"
 #include "core/KelvaroUtility.h"
+#include "core/SqliteUtility.h"
 #include "download/DownloadMediaWrap.h"
 #include "download/DownloadSqliteOperation.h"
 #include "download/FileOperation.h"
@@ -124,8 +125,15 @@ bool DownloadManager::AddDownloadTask(const MediaInfo& info) {
                                                                                      : DownloadStateDownloading;
     task->setDownloadState(state);
     // A task whose row could not be stored would be lost at the next launch:
-    // it is not listed and not started.
-    if (!DownloadSqliteOperation::InsertTable(*task)) return false;
+    // it is not listed and not started, and the user is told.
+    if (!DownloadSqliteOperation::CreateTableIfNeed()) {
+        SqliteUtility::showReadFailureAlert();
+        return false;
+    }
+    if (!DownloadSqliteOperation::InsertTable(*task)) {
+        showAlert(kAddFailedMessage, std::string("确定"));
+        return false;
+    }
     task->setManager(weak_from_this());
     {
         Guard g(engineLock());
@@ -160,6 +168,9 @@ void DownloadManager::launchPreparation(const std::vector<std::shared_ptr<Downlo
     for (const auto& t : stored) {
         t->setTempDownloadSize(t->downloadSize());
         t->loadNeedDownlaodTS();
+        // One task runs: a second one stored as downloading (its change to
+        // failed could not be stored, a full disk say) waits its turn.
+        if (running && t->downloadState() == DownloadStateDownloading) t->setMediaDownloadState(DownloadStateWaiting);
         if (!running && t->downloadState() == DownloadStateDownloading) running = t;
         Guard g(engineLock());
         kelvaroLogicalCapacity_ += t->mediaSize();

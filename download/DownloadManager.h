@@ -42,6 +42,7 @@ class DownloadManager : public DownloadManagerPort,
 public:
     static constexpr const char* kNoRoomFormat = "磁盘空间不足，需要%0.2fM空间";
     static constexpr const char* kDuplicateFormat = "%s 已经在下载队列中";
+    static constexpr const char* kAddFailedMessage = "添加失败";
     static constexpr const char* kMobileNetworkWarning = "正在使用3G网络，可能会产生较大流量费用!";
     static constexpr const char* kWiFiOnlyNotice = "正在使用3G网络，当前已设置为“只允许无线局域网下载”";
     static constexpr const char* kMobileNetworkQuestion = "正在使用3G网络，可能产生较大流量费用";

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 
 #include "download/DownloadManager.h"
@@ -15,6 +16,7 @@
 #include "platform/device/Log.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
 #include "platform/foundation/Workers.h"
 #include "platform/ui/AlertView.h"
 
@@ -119,6 +121,7 @@ void DownloadMediaWrap::setMediaDownloadState(int state) {
         Guard g(DownloadManager::engineLock());
         if (downloadState_.load() == state) return;
         downloadState_.store(state);
+        if (state != DownloadStateFailed) failure_ = DownloadFailure::None;
         if (state == DownloadStateCompleted) {
             downloadPercent_ = 1.0f;
             const float ratio = downloadSize_ / mediaSize_;
@@ -188,6 +191,26 @@ void DownloadMediaWrap::checkTsDownload() {
     }
 }
 
+void DownloadMediaWrap::failWith(DownloadFailure failure) {
+    {
+        Guard g(DownloadManager::engineLock());
+        failure_ = failure;
+    }
+    setMediaDownloadState(DownloadStateFailed);
+}
+
+DownloadFailure DownloadMediaWrap::failure() const {
+    Guard g(DownloadManager::engineLock());
+    return failure_;
+}
+
+bool DownloadMediaWrap::canContinueAfterFailure() const {
+    Guard g(DownloadManager::engineLock());
+    if (downloadState_.load() != DownloadStateFailed) return false;
+    return failure_ == DownloadFailure::ConnectionLost || failure_ == DownloadFailure::TimedOut ||
+           failure_ == DownloadFailure::DiskFull;
+}
+
 void DownloadMediaWrap::failWithAlert() {
     char message[512];
     std::snprintf(message, sizeof message, kFailedFormat, mediaName_.c_str());
@@ -205,15 +228,21 @@ std::vector<std::string> DownloadMediaWrap::segmentNamesOfPlaylist(std::string_v
         std::string_view line = trimmed(text.substr(0, end));
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         if (line.empty() || line.front() == '#') continue;
-        if (line.size() >= 3 && line.substr(line.size() - 3) == ".ts") names.emplace_back(line);
+        const std::string_view path = line.substr(0, line.find_first_of("?#"));
+        if (path.size() >= 3 && path.substr(path.size() - 3) == ".ts") names.emplace_back(line);
     }
     return names;
+}
+
+std::string DownloadMediaWrap::segmentFileName(std::string_view name) {
+    return Text::unescape(name.substr(0, name.find_first_of("?#")));
 }
 
 std::optional<std::vector<std::string>> DownloadMediaWrap::getTSFilesFromM3u8() const {
     auto path = FileOperation::createfilePath(localDirName_, m3u8FileName_);
     if (!path || !Files::exists(*path)) return std::nullopt;
     FileOperation::createDirectory("", false);
+    if (playlistTooLarge()) return std::vector<std::string>{};
     auto text = Files::read(*path);
     if (!text) return std::vector<std::string>{};
     return segmentNamesOfPlaylist(*text);
@@ -221,32 +250,49 @@ std::optional<std::vector<std::string>> DownloadMediaWrap::getTSFilesFromM3u8() 
 
 namespace {
 
-// The first name that is not one plain file name, if any. A control character
-// (a lone carriage return inside a line, say) can neither be fetched nor name
-// a file sensibly, so it makes a name unsafe too.
+// The first name whose file is not one plain file name, if any. A control
+// character (a lone carriage return inside a line, say) can neither be
+// fetched nor name a file sensibly, so it makes a name unsafe too.
 std::optional<std::string> unsafeName(const std::vector<std::string>& names) {
     for (const auto& n : names) {
-        const bool control = std::any_of(n.begin(), n.end(), [](char c) {
-            return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
-        });
-        if (control || !Files::safeJoin("/", n)) return n;
+        const std::string file = DownloadMediaWrap::segmentFileName(n);
+        const auto isControl = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; };
+        if (std::any_of(n.begin(), n.end(), isControl) || std::any_of(file.begin(), file.end(), isControl) ||
+            !Files::safeJoin("/", file))
+            return n;
     }
     return std::nullopt;
 }
 
 }  // namespace
 
+bool DownloadMediaWrap::playlistTooLarge() const {
+    auto path = FileOperation::createfilePath(localDirName_, m3u8FileName_);
+    std::error_code ec;
+    return path && std::filesystem::file_size(*path, ec) > kMaxPlaylistBytes && !ec;
+}
+
 bool DownloadMediaWrap::m3u8FilePaser() {
+    if (playlistTooLarge()) {
+        Log::logger()->error("download \"{}\": the playlist is larger than {} bytes", hashId_, kMaxPlaylistBytes);
+        setTsNeedFileNameList({});
+        failWith(DownloadFailure::PlaylistTooLarge);
+        return false;
+    }
     auto names = getTSFilesFromM3u8().value_or(std::vector<std::string>{});
     if (auto bad = unsafeName(names)) {
         Log::logger()->error("download \"{}\": the playlist names a segment \"{}\" outside its folder", hashId_, *bad);
         setTsNeedFileNameList({});
-        setMediaDownloadState(DownloadStateFailed);
+        failWith(DownloadFailure::UnsafeName);
         return false;
     }
     const int count = static_cast<int>(names.size());
     setTsNeedFileNameList(std::move(names));
-    if (count == 0) return false;
+    if (count == 0) {
+        Log::logger()->error("download \"{}\": the playlist names no segment", hashId_);
+        failWith(DownloadFailure::EmptyPlaylist);
+        return false;
+    }
     setTsCountForM3u8(count);
     DownloadSqliteOperation::UpdateTsCountForM3u8(*this);
     return true;
@@ -254,17 +300,23 @@ bool DownloadMediaWrap::m3u8FilePaser() {
 
 void DownloadMediaWrap::loadNeedDownlaodTS() {
     if (downloadState() == DownloadStateCompleted || !isM3u8DownloadComplete()) return;
+    if (playlistTooLarge()) {
+        failWith(DownloadFailure::PlaylistTooLarge);
+        return;
+    }
     auto names = getTSFilesFromM3u8();
     if (!names || names->empty()) return;
     if (auto bad = unsafeName(*names)) {
         Log::logger()->error("download \"{}\": the playlist names a segment \"{}\" outside its folder", hashId_, *bad);
-        setMediaDownloadState(DownloadStateFailed);
+        failWith(DownloadFailure::UnsafeName);
         return;
     }
     auto present = FileOperation::GetAllFiles(*FileOperation::taskFolder(localDirName_))
                        .value_or(std::vector<std::string>{});
     std::sort(present.begin(), present.end());
-    std::erase_if(*names, [&](const std::string& n) { return std::binary_search(present.begin(), present.end(), n); });
+    std::erase_if(*names, [&](const std::string& n) {
+        return std::binary_search(present.begin(), present.end(), segmentFileName(n));
+    });
     if (names->empty()) {
         setMediaDownloadState(DownloadStateCompleted);
         return;
@@ -337,7 +389,7 @@ void DownloadMediaWrap::notifymediaDownloadComplete() {
     setDownloadobj(nullptr);
 }
 
-void DownloadMediaWrap::notifyDownloadFailed(const char* reason) {
-    Log::logger()->error("download \"{}\" failed: {}", hashId_, reason);
-    setMediaDownloadState(DownloadStateFailed);
+void DownloadMediaWrap::notifyDownloadFailed(DownloadFailure failure, const char* detail) {
+    Log::logger()->error("download \"{}\" failed: {}", hashId_, detail);
+    failWith(failure);
 }

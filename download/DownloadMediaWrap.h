@@ -18,6 +18,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,9 @@ class DownloadMediaWrap : public DownloadDelegate, public std::enable_shared_fro
 public:
     // The failure alert of a download that ended with too few segments.
     static constexpr const char* kFailedFormat = "下载\"%s\"失败,请重新下载!";
+    // The largest playlist a task takes (bytes), fetched or read back: a
+    // playlist of a day of two-second segments stays far below it.
+    static constexpr uint64_t kMaxPlaylistBytes = 4u * 1024u * 1024u;
 
     DownloadMediaWrap() = default;
     ~DownloadMediaWrap() override;
@@ -60,13 +64,24 @@ public:
     void continueDownload();
     void blockDownload();
     // The segment names of the stored playlist, in order; nothing when the
-    // playlist is missing.
+    // playlist is missing, none when it cannot be read or is larger than
+    // kMaxPlaylistBytes.
     std::optional<std::vector<std::string>> getTSFilesFromM3u8() const;
     // The segment names of a playlist's text: every line, trimmed of white
-    // space at both ends, that does not begin with "#" and ends with ".ts",
-    // in order, duplicates kept.
+    // space at both ends, that does not begin with "#" and whose path (the
+    // line up to a "?" or "#") ends with ".ts", in order, duplicates kept. A
+    // name is the segment's address relative to the playlist's folder, query
+    // included, as it is fetched.
     static std::vector<std::string> segmentNamesOfPlaylist(std::string_view text);
-    // Parses the stored playlist into the missing names and the count.
+    // The file a segment is stored under in the task folder: the name's path,
+    // percent-decoded, without its query. The in-app server maps a request
+    // for the name (relative to the local playlist) to the same file, so the
+    // stored playlist plays as it came. May be unsafe ("../x.ts" from
+    // "..%2Fx.ts"): a task whose names do not each give one plain file name fails.
+    static std::string segmentFileName(std::string_view name);
+    // Parses the stored playlist into the missing names and the count; a
+    // playlist without segments, with an unsafe name or too large fails the
+    // task (false).
     bool m3u8FilePaser();
     // The segment stage, on the calling thread / on a new worker.
     void startDownloadTs();
@@ -79,7 +94,17 @@ public:
     void notifymediaDownloadComplete() override;
     void notifyTsDownloadComplete() override;
     void UpdateDownloadProgress(float a, float b) override;
-    void notifyDownloadFailed(const char* reason) override;
+    void notifyDownloadFailed(DownloadFailure failure, const char* detail) override;
+
+    // --- failing
+    // The task fails for the reason (state 5, stored, the row told, the next
+    // waiting task started).
+    void failWith(DownloadFailure failure);
+    // Why the task failed in this run (None otherwise).
+    DownloadFailure failure() const;
+    // A failed task whose files may still come: its transfer or its disk
+    // failed, not its item. The row's command button continues it.
+    bool canContinueAfterFailure() const;
 
     // --- the manager that lists this task (none for a plain record)
     void setManager(std::weak_ptr<DownloadManager> manager) { manager_ = std::move(manager); }
@@ -151,6 +176,8 @@ public:
 private:
     // The task's transfer, made when there is none.
     std::shared_ptr<DownloadOperation> ensureDownloadobj();
+    // True when the stored playlist is larger than kMaxPlaylistBytes.
+    bool playlistTooLarge() const;
     void notifyRow();
     void failWithAlert();
 
@@ -159,6 +186,7 @@ private:
     float mediaSize_ = 0;
 
     std::atomic<int> downloadState_{0};
+    DownloadFailure failure_ = DownloadFailure::None;
     int downTSCount_ = 0;
     int tsCountForM3u8_ = 0;
     std::string changeStateTime_;

@@ -42,6 +42,7 @@ void DownloadOperation::runOnMain(std::function<void(DownloadOperation&)> step) 
 
 void DownloadOperation::initDownloadOp() {
     httpRequestFail_ = networkTimeOut_ = downloadPause_ = netWorkconnectionfailure_ = false;
+    diskFull_ = tooLarge_ = false;
     isPressHomeButton_ = isNetWorkredirector_ = isM3u8file_ = isM3u8FileFinished_ = false;
 }
 
@@ -71,16 +72,18 @@ void DownloadOperation::startDownloadm3u8(const std::string& url) {
         op.isM3u8file_ = true;
         op.downloadDir_ = task->hashId();
         if (!FileOperation::createDirectory(op.downloadDir_, true)) {
-            return delegate->notifyDownloadFailed("the task folder cannot be made");
+            return delegate->notifyDownloadFailed(DownloadFailure::FileError, "the task folder cannot be made");
         }
         op.downloadFileName_ = task->m3u8FileName();
         auto destination = FileOperation::createfilePath(op.downloadDir_, op.downloadFileName_);
-        if (!destination) return delegate->notifyDownloadFailed("the playlist address names no playlist file");
+        if (!destination)
+            return delegate->notifyDownloadFailed(DownloadFailure::UnsafeName, "the playlist address names no playlist file");
         op.downloadPath_ = destination->string();
 
         HttpRequest request;
         request.url = url;
         request.retriesOnTimeout = kPlaylistRetries;
+        request.maxDownloadBytes = DownloadMediaWrap::kMaxPlaylistBytes;
         request.destinationPath = op.downloadPath_;
         request.temporaryPath = (destination->parent_path() / FileOperation::kPlaylistTempName).string();
         request.allowResume = true;
@@ -134,10 +137,12 @@ void DownloadOperation::addOperation(std::vector<std::string>& buffer) {
     auto task = mediaObj_.lock();
     if (!task || buffer.empty() || !queue_) return;
     const std::string name = buffer.front();
-    auto destination = folder_ ? platform::Files::safeJoin(*folder_, name) : std::nullopt;
+    auto destination =
+        folder_ ? platform::Files::safeJoin(*folder_, DownloadMediaWrap::segmentFileName(name)) : std::nullopt;
     if (!destination) {
         resetQueue();
-        if (auto delegate = delegate_.lock()) delegate->notifyDownloadFailed("a segment name is not a plain file name");
+        if (auto delegate = delegate_.lock())
+            delegate->notifyDownloadFailed(DownloadFailure::UnsafeName, "a segment name is not a plain file name");
         return;
     }
     downloadPath_ = destination->string();
@@ -205,6 +210,12 @@ void DownloadOperation::requestFailed(const HttpResult& result) {
         case HttpErrorKind::Cancelled:
             if (!networkTimeOut_ && !netWorkconnectionfailure_) downloadPause_ = true;
             break;
+        case HttpErrorKind::DiskFull:
+            diskFull_ = true;
+            break;
+        case HttpErrorKind::TooLarge:
+            tooLarge_ = true;
+            break;
         default:
             break;
     }
@@ -215,16 +226,26 @@ void DownloadOperation::queueComplete() {
     auto task = mediaObj_.lock();
     auto delegate = delegate_.lock();
     if (!task || !delegate) return;
-    if (networkTimeOut_ || downloadPause_ || netWorkconnectionfailure_) {
+    if (networkTimeOut_ || netWorkconnectionfailure_) {
+        // Without a network the task waits, downloading, for the manager to
+        // continue it when the network is back; an origin that cannot be
+        // reached, cuts its answers or stalls fails it, so the next waiting
+        // task gets its turn.
+        if (KelvaroUtility::getNetWorkStatus() == NetworkStatusNone) return;
+        return delegate->notifyDownloadFailed(
+            networkTimeOut_ ? DownloadFailure::TimedOut : DownloadFailure::ConnectionLost,
+            networkTimeOut_ ? "the origin did not answer in time" : "the connection to the origin failed");
+    }
+    if (downloadPause_) {
         if (KelvaroUtility::isJailbroken()) {
             if (auto manager = task->manager()) manager->applicationWillEnterForegroundcontinueDownload();
         }
         return;
     }
-    if (isNetWorkredirector_ || httpRequestFail_) {
-        return delegate->notifyDownloadFailed(isNetWorkredirector_ ? "the server refused a file of the download"
-                                                                   : "a file of the download could not be stored");
-    }
+    if (diskFull_) return delegate->notifyDownloadFailed(DownloadFailure::DiskFull, "no room left for its files");
+    if (tooLarge_) return delegate->notifyDownloadFailed(DownloadFailure::PlaylistTooLarge, "the playlist is too large");
+    if (isNetWorkredirector_) return delegate->notifyDownloadFailed(DownloadFailure::Refused, "the server refused a file");
+    if (httpRequestFail_) return delegate->notifyDownloadFailed(DownloadFailure::FileError, "a file could not be stored");
     if (isM3u8file_) {
         if (isM3u8FileFinished_) delegate->notifyM3u8DownloadComplete();
         return;

@@ -10,14 +10,18 @@
 // How a stage ends:
 // - every request answered: the playlist is parsed and the segments follow;
 //   the segments complete the task (one short of the count suffices);
-// - a refused answer (a status other than 200 and 206), an unsafe name or a
-//   failure of any other kind: the task fails (state 5), so the next waiting
-//   task gets its turn;
-// - a lost connection, a time-out after the retries or a cancellation: with
-//   the video folder in Documents the manager continues the task at once;
-//   otherwise the task stays downloading without requests until the manager
-//   continues it (the network comes back, the app returns to the
-//   foreground, the next launch).
+// - a refused answer (a status other than 200 and 206), a lost or refused
+//   connection, a time-out after the retries (5 for the playlist, 10 for a
+//   segment, each after the client's time-out without progress), a full
+//   disk, a playlist beyond its size cap, an unsafe name or a failure of any
+//   other kind: the task fails (state 5) with the reason, keeping what it
+//   fetched, so the next waiting task gets its turn;
+// - a lost connection or a time-out while the device has no network: the
+//   task stays downloading without requests until the manager continues it
+//   (the network comes back, the app returns to the foreground, the next
+//   launch);
+// - a cancellation (the HTTP client stopping): with the video folder in
+//   Documents the manager continues the task at once; otherwise it waits so.
 //
 // Main thread: the queue, the flags and updateProgress live there. The stage
 // starts may be called from the manager's workers; they hand themselves to
@@ -105,5 +109,8 @@ private:
     bool isNetWorkredirector_ = false;
     // A request that could not be built (an unsafe name, no folder).
     bool refusedName_ = false;
+    // A request failed for want of room on the disk / for its size cap.
+    bool diskFull_ = false;
+    bool tooLarge_ = false;
     std::vector<std::string> downloadBuffer1_, downloadBuffer2_, downloadBuffer3_, downloadBuffer4_;
 };

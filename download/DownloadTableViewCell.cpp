@@ -145,9 +145,29 @@ void DownloadTableViewCell::initCell(const std::string& hashId) {
 
 // ---------------------------------------------------------------- drawing
 
-std::string DownloadTableViewCell::sizeAndStatusText(int state, float downloadedBytes, float totalMB) {
+const char* DownloadTableViewCell::failureText(DownloadFailure failure) {
+    switch (failure) {
+        case DownloadFailure::None: return nullptr;
+        case DownloadFailure::ConnectionLost: return "网络连接失败";
+        case DownloadFailure::TimedOut: return "网络连接超时";
+        case DownloadFailure::Refused: return "服务器拒绝下载";
+        case DownloadFailure::EmptyPlaylist: return "播放列表为空";
+        case DownloadFailure::PlaylistTooLarge: return "播放列表过大";
+        case DownloadFailure::UnsafeName: return "文件名无效";
+        case DownloadFailure::DiskFull: return "磁盘空间不足";
+        case DownloadFailure::FileError: return "文件写入失败";
+    }
+    return nullptr;
+}
+
+std::string DownloadTableViewCell::sizeAndStatusText(int state, float downloadedBytes, float totalMB,
+                                                     DownloadFailure failure) {
     const double d = std::isfinite(downloadedBytes) ? downloadedBytes / kBytesPerMB : 0;
     const double t = totalMB;
+    // A known reason takes the place of "下载失败", so that it fits the line
+    // beside the sizes of a whole movie.
+    if (state == DownloadStateFailed)
+        if (const char* why = failureText(failure)) return format("%.2fM/%.fM - ", d, t) + why;
     switch (state) {
         case DownloadStateDownloading: return format("%.2fM/%.fM - 下载中...", d, t);
         case DownloadStatePaused: return format("%.2fM/%.fM - 暂停中...", d, t);
@@ -173,10 +193,14 @@ void DownloadTableViewCell::downloadStateChange() {
         case DownloadStatePaused: look = {true, "download_Cmd", "download_CmdPress", "暂停"}; break;
         case DownloadStateWaiting: look = {false, "download_Pause", "download_PausePress", "等待"}; break;
         case DownloadStateCompleted: look = {false, "download_StartPlay", "download_StartPlayPress", "完成"}; break;
-        case DownloadStateFailed: look = {false, nullptr, nullptr, "失败"}; break;
+        case DownloadStateFailed:
+            // A failure of the transfer or the disk can be continued, as a pause can.
+            if (mediaWrap_->canContinueAfterFailure()) look = {false, "download_Cmd", "download_CmdPress", "失败"};
+            else look = {false, nullptr, nullptr, "失败"};
+            break;
         default: return;
     }
-    sizeLabel_->setText(sizeAndStatusText(state, mediaWrap_->tempDownloadSize(), mSize_));
+    refreshSizeAndStatus();
     processBaseView_->setHidden(!look.bar);
     // Without the bar the line takes the bar's place.
     sizeLabel_->setFrame({10, look.bar ? 50.0 : 35.0, frame().width() - 150, 12});
@@ -188,7 +212,8 @@ void DownloadTableViewCell::downloadStateChange() {
 
 void DownloadTableViewCell::refreshSizeAndStatus() {
     if (!mediaWrap_) return;
-    sizeLabel_->setText(sizeAndStatusText(mediaWrap_->downloadState(), mediaWrap_->tempDownloadSize(), mSize_));
+    sizeLabel_->setText(
+        sizeAndStatusText(mediaWrap_->downloadState(), mediaWrap_->tempDownloadSize(), mSize_, mediaWrap_->failure()));
 }
 
 void DownloadTableViewCell::incrementBar() {
@@ -226,22 +251,10 @@ void DownloadTableViewCell::ClickCmdButton() {
     if (!mediaWrap_ || !manager_) return;
     switch (mediaWrap_->downloadState()) {
         case DownloadStateDownloading: manager_->pauseDownloadTask(mediaWrap_); break;
-        case DownloadStatePaused: {
-            if (KelvaroUtility::getNetWorkStatus() == 1) {
-                auto self = std::static_pointer_cast<AlertViewDelegate>(sharedAs<DownloadTableViewCell>());
-                if (KelvaroUtility::getplistdataWithkey(KelvaroUtility::kUserSettingFile, KelvaroUtility::kAllowKey))
-                    std::make_shared<AlertView>("", DownloadManager::kWiFiOnlyNotice, self, "确定")->show();
-                else
-                    std::make_shared<AlertView>("", DownloadManager::kMobileNetworkQuestion, self, DownloadManager::kContinueButton,
-                                                std::vector<std::string>{DownloadManager::kPauseButton})
-                        ->show();
-            }
-            if (manager_->getDownloadingTask())
-                mediaWrap_->setMediaDownloadState(DownloadStateWaiting);
-            else
-                manager_->startDownloadingCmd(mediaWrap_);
+        case DownloadStateFailed:
+            if (mediaWrap_->canContinueAfterFailure()) continueTask();
             break;
-        }
+        case DownloadStatePaused: continueTask(); break;
         case DownloadStateWaiting: mediaWrap_->setMediaDownloadState(DownloadStatePaused); break;
         case DownloadStateCompleted:
             if (mediaWrap_->isM3u8DownloadComplete()) {
@@ -253,6 +266,24 @@ void DownloadTableViewCell::ClickCmdButton() {
             break;
         default: break;
     }
+}
+
+// Continues a paused task, or a failed one that may be continued: at once,
+// or waiting behind the running task; on the mobile network after its alert.
+void DownloadTableViewCell::continueTask() {
+    if (KelvaroUtility::getNetWorkStatus() == 1) {
+        auto self = std::static_pointer_cast<AlertViewDelegate>(sharedAs<DownloadTableViewCell>());
+        if (KelvaroUtility::getplistdataWithkey(KelvaroUtility::kUserSettingFile, KelvaroUtility::kAllowKey))
+            std::make_shared<AlertView>("", DownloadManager::kWiFiOnlyNotice, self, "确定")->show();
+        else
+            std::make_shared<AlertView>("", DownloadManager::kMobileNetworkQuestion, self, DownloadManager::kContinueButton,
+                                        std::vector<std::string>{DownloadManager::kPauseButton})
+                ->show();
+    }
+    if (manager_->getDownloadingTask())
+        mediaWrap_->setMediaDownloadState(DownloadStateWaiting);
+    else
+        manager_->startDownloadingCmd(mediaWrap_);
 }
 
 void DownloadTableViewCell::alertViewClickedButtonAtIndex(AlertView& alert, int index) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "download/DownloadFailure.h"
 #include "download/DownloadMediaDelegate.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertViewDelegate.h"
@@ -62,8 +63,12 @@ public:
     void touchesCancelled(const std::vector<platform::Touch>& touches) override;
 
     // The size and state line for a task (what the row shows); empty for an
-    // unknown state.
-    static std::string sizeAndStatusText(int state, float downloadedBytes, float totalMB);
+    // unknown state. A failure with a known reason says it in place of
+    // "下载失败".
+    static std::string sizeAndStatusText(int state, float downloadedBytes, float totalMB,
+                                         DownloadFailure failure = DownloadFailure::None);
+    // The reason a failed row names; nothing for None.
+    static const char* failureText(DownloadFailure failure);
 
     const std::shared_ptr<platform::Label>& nameLabel() const { return nameLabel_; }
     const std::shared_ptr<platform::Label>& sizeLabel() const { return sizeLabel_; }
@@ -81,6 +86,7 @@ private:
     void setFillFromPercent();
     void removeWindowGestures();
     void unbind();
+    void continueTask();
 
     std::shared_ptr<platform::Label> nameLabel_;
     std::shared_ptr<platform::Label> sizeLabel_;

@@ -118,6 +118,16 @@ std::string formatDouble(double d) {
     return std::string(buf, r.ptr);
 }
 
+std::string formatFloat(double d) {
+    const float f = static_cast<float>(d);
+    if (!std::isfinite(d) || !std::isfinite(f)) return formatDouble(d);
+    // What arithmetic leaves of a zero (5.551115e-17) is a zero.
+    if (std::fabs(d) < 1e-6) return "0";
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, f);
+    return std::string(buf, r.ptr);
+}
+
 std::string describe(const Value& v) {
     switch (v.type()) {
         case Value::value_t::string: return v.get<std::string>();

@@ -46,6 +46,12 @@ float floatValue(const Value& v);
 std::string describe(const Value& v);
 // Shortest text of a double that reads back as the same double (C locale).
 std::string formatDouble(double d);
+// Shortest text that reads back as the same single-precision number: how the
+// screen's geometry (frames, sizes, offsets, points) is printed, without the
+// noise of double arithmetic (12.200000000000001 is "12.2", 83.00000247359276
+// is "83"), and a number within a millionth of zero as "0". Beyond the float
+// range, as formatDouble.
+std::string formatFloat(double d);
 
 }  // namespace value
 }  // namespace platform

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <atomic>
 #include <chrono>
@@ -26,6 +27,7 @@
 #include "platform/net/ByteRange.h"
 #include "platform/net/CharsetDecoder.h"
 #include "platform/net/GzipInflater.h"
+#include "platform/net/NetworkMonitor.h"
 
 namespace platform {
 
@@ -87,6 +89,12 @@ std::optional<HttpResult> refusalOf(const HttpRequest& request) {
         result.errorMessage = "cannot send a " + request.method + " request";
         return result;
     }
+    // A phone with no network (airplane mode) fails every request at once.
+    if (NetworkMonitor::simulatedStatus() == NetworkStatusNone) {
+        result.error = HttpErrorKind::ConnectionFailure;
+        result.errorMessage = HttpClient::kNotConnectedMessage;
+        return result;
+    }
     return std::nullopt;
 }
 
@@ -135,6 +143,8 @@ const char* httpErrorKindName(HttpErrorKind kind) {
         case HttpErrorKind::Cancelled: return "Cancelled";
         case HttpErrorKind::HttpStatus: return "HttpStatus";
         case HttpErrorKind::UnsupportedAddress: return "UnsupportedAddress";
+        case HttpErrorKind::TooLarge: return "TooLarge";
+        case HttpErrorKind::DiskFull: return "DiskFull";
         case HttpErrorKind::Other: return "Other";
     }
     return "Other";
@@ -190,6 +200,7 @@ struct Transfer {
     bool bodyStarted = false;
     bool discardBody = false;
     uint64_t partialSize = 0;  // bytes of the partial file asked to be continued
+    uint64_t fileSize = 0;     // bytes the partial file holds during the attempt
     FILE* file = nullptr;
     // The partial file's stdio buffer: stdio takes the size only with a buffer
     // of the caller's, so it is given one (kept across attempts).
@@ -211,9 +222,15 @@ struct Transfer {
         failure = kind;
         failureMessage = std::move(message);
     }
+    // A write into the partial file failed (errno tells why).
+    void failWrite() {
+        const bool full = errno == ENOSPC || errno == EDQUOT;
+        fail(full ? HttpErrorKind::DiskFull : HttpErrorKind::Other,
+             (full ? "no room left for " : "cannot write ") + temporaryPath());
+    }
     void closeFile() {
         if (file) {
-            if (std::fclose(file) != 0 && !failure) fail(HttpErrorKind::Other, "cannot write " + temporaryPath());
+            if (std::fclose(file) != 0 && !failure) failWrite();
             file = nullptr;
         }
     }
@@ -345,14 +362,20 @@ void HttpClient::Engine::run() {
         }
 
         // Inactivity time-outs, and transfers paused by the bandwidth cap.
+        // With the network gone, what still runs fails as in airplane mode.
         auto now = SteadyClock::now();
         bool capped = BandwidthLimiter::shared().limit() > 0;
+        bool offline = NetworkMonitor::simulatedStatus() == NetworkStatusNone;
         bool unpaused = false;
         for (auto& tp : transfers_) {
             Transfer& t = *tp;
             if (!t.easy) continue;
             if (std::any_of(done.begin(), done.end(), [&](auto& d) { return d.first == &t; })) continue;
-            if (t.paused) {
+            if (offline) {
+                t.failure = HttpErrorKind::ConnectionFailure;
+                t.failureMessage = HttpClient::kNotConnectedMessage;
+                done.emplace_back(&t, CURLE_COULDNT_CONNECT);
+            } else if (t.paused) {
                 if (!capped || now >= t.resumeAt) {
                     t.paused = false;
                     t.lastActivity = now;
@@ -413,6 +436,7 @@ void HttpClient::Engine::startAttempt(Transfer& t) {
     t.paused = false;
     t.credit = 0;
     t.partialSize = 0;
+    t.fileSize = 0;
     t.lastActivity = SteadyClock::now();
 
     t.easy = curl_easy_init();
@@ -492,7 +516,8 @@ bool HttpClient::Engine::beginBody(Transfer& t) {
     long code = 0;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &code);
     t.result.status = static_cast<int>(code);
-    bool success = code >= 200 && code < 300;
+    // A download is a whole resource (200) or the rest of one (206).
+    const bool success = t.isDownload() ? code == 200 || code == 206 : code >= 200 && code < 300;
     auto length = t.result.header("Content-Length");
     uint64_t contentLength = 0;
     if (length) {
@@ -525,6 +550,12 @@ bool HttpClient::Engine::beginBody(Transfer& t) {
         expected = range.total.value_or(t.partialSize + contentLength);
     }
     t.progress->expected = expected;
+    const uint64_t cap = t.request->maxDownloadBytes;
+    if (cap > 0 && expected > cap) {
+        t.fail(HttpErrorKind::TooLarge, "the file is larger than " + std::to_string(cap) + " bytes");
+        return false;
+    }
+    t.fileSize = code == 206 ? t.partialSize : 0;
     t.file = std::fopen(t.temporaryPath().c_str(), mode);
     if (!t.file) {
         t.fail(HttpErrorKind::Other, "cannot open " + t.temporaryPath());
@@ -566,9 +597,16 @@ size_t HttpClient::Engine::onWrite(char* data, size_t size, size_t count, void* 
     if (t.handle) t.handle->bytesReceived_.store(t.received, std::memory_order_relaxed);
 
     if (t.isDownload()) {
-        if (!t.discardBody && std::fwrite(data, 1, n, t.file) != n) {
-            t.fail(HttpErrorKind::Other, "cannot write " + t.temporaryPath());
+        if (t.discardBody) {
+            // an error page: nothing is written
+        } else if (const uint64_t cap = t.request->maxDownloadBytes; cap > 0 && t.fileSize + n > cap) {
+            t.fail(HttpErrorKind::TooLarge, "the file is larger than " + std::to_string(cap) + " bytes");
             return 0;
+        } else if (std::fwrite(data, 1, n, t.file) != n) {
+            t.failWrite();
+            return 0;
+        } else {
+            t.fileSize += n;
         }
         // Bytes that trickle in still reach the partial file within a second,
         // so that a process killed meanwhile resumes from them.
@@ -586,12 +624,12 @@ size_t HttpClient::Engine::onWrite(char* data, size_t size, size_t count, void* 
             return 0;
         }
         if (status == GzipInflater::Status::TooLarge) {
-            t.fail(HttpErrorKind::Other, "the answer is larger than " + std::to_string(t.request->maxBodyBytes) + " bytes");
+            t.fail(HttpErrorKind::TooLarge, "the answer is larger than " + std::to_string(t.request->maxBodyBytes) + " bytes");
             return 0;
         }
     } else {
         if (t.result.body.size() + n > t.request->maxBodyBytes) {
-            t.fail(HttpErrorKind::Other, "the answer is larger than " + std::to_string(t.request->maxBodyBytes) + " bytes");
+            t.fail(HttpErrorKind::TooLarge, "the answer is larger than " + std::to_string(t.request->maxBodyBytes) + " bytes");
             return 0;
         }
         t.result.body.append(data, n);
@@ -615,6 +653,11 @@ bool HttpClient::Engine::endAttempt(Transfer& t, CURLcode code) {
     if (t.failure) {
         t.result.error = *t.failure;
         t.result.errorMessage = t.failureMessage;
+        if (t.failure == HttpErrorKind::TooLarge && t.isDownload()) {
+            // Nothing worth resuming.
+            std::error_code ec;
+            std::filesystem::remove(t.temporaryPath(), ec);
+        }
         return true;
     }
     if (code == CURLE_OPERATION_TIMEDOUT) {
@@ -639,7 +682,7 @@ bool HttpClient::Engine::endAttempt(Transfer& t, CURLcode code) {
 // A transfer that curl finished without error: place the file or decode the body.
 void HttpClient::Engine::complete(Transfer& t) {
     const int status = t.result.status;
-    const bool success = status >= 200 && status < 300;
+    const bool success = t.isDownload() ? status == 200 || status == 206 : status >= 200 && status < 300;
     auto failWith = [&](HttpErrorKind kind, std::string message) {
         t.result.error = kind;
         t.result.errorMessage = std::move(message);

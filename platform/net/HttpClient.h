@@ -11,6 +11,11 @@
 // Rules for every request:
 // - only http and https addresses (redirects too); anything else fails with
 //   UnsupportedAddress, delivered asynchronously like any other failure;
+// - while the simulated network is none (NetworkMonitor), every request fails
+//   at once with ConnectionFailure and kNotConnectedMessage, as a phone in
+//   airplane mode answers, and nothing is sent; requests still running when
+//   it goes to none fail the same way within a second (a download keeps its
+//   partial file);
 // - "Accept-Encoding: gzip" is asked for in-memory bodies and inflated here;
 // - the User-Agent is the process-wide one (setUserAgent), taken when the
 //   request starts;
@@ -19,10 +24,12 @@
 // - a process-wide bandwidth cap (bytes per second, 0 = none) is shared by all
 //   transfers of all clients in the process;
 // - a download streams to its partial file (memory does not grow with its
-//   size) and is renamed into place only when the whole 2xx body arrived.
-//   A 206 answer appends, a 200 rewrites, a 416 whose total equals the partial
-//   file's size counts as done; any other non-2xx answer leaves the partial
-//   file untouched and writes nothing.
+//   size) and is renamed into place only when the whole 200 or 206 body
+//   arrived. A 206 answer appends, a 200 rewrites, a 416 whose total equals
+//   the partial file's size counts as done; any other answer (204 included)
+//   leaves the partial file untouched and writes nothing. A file system
+//   without room fails the download with DiskFull, a file beyond the
+//   request's maxDownloadBytes with TooLarge.
 // Thread safety: every member may be called from any thread.
 #pragma once
 
@@ -38,6 +45,9 @@ namespace platform {
 
 class HttpClient {
 public:
+    // The error message of a request made with no network.
+    static constexpr const char* kNotConnectedMessage = "the device is not connected to the internet";
+
     HttpClient();
     // Stops the transfer thread; requests still running call nothing back.
     ~HttpClient();

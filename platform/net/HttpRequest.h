@@ -41,7 +41,7 @@ struct HttpRequest {
 
     // Download: when destinationPath is set, the body streams into
     // temporaryPath (destinationPath + ".temp" when empty) and only a complete
-    // 2xx body is renamed to destinationPath. The folder must exist.
+    // 200 or 206 body is renamed to destinationPath. The folder must exist.
     std::string destinationPath{};
     std::string temporaryPath{};
     // With a non-empty partial file, ask for the rest with "Range: bytes=N-".
@@ -51,6 +51,9 @@ struct HttpRequest {
 
     // In-memory bodies larger than this (after inflating) fail the request.
     size_t maxBodyBytes = 32u * 1024u * 1024u;
+    // Downloads: a file that would grow larger than this fails the request
+    // (TooLarge) and its partial file is removed; 0 sets no cap.
+    uint64_t maxDownloadBytes = 0;
 
     // Main loop, once, unless the request was cancelled first.
     std::function<void(const HttpResult&)> onComplete{};

@@ -19,7 +19,9 @@ enum class HttpErrorKind {
     Cancelled,           // the client shut down while the request ran
     HttpStatus,          // an answer arrived with a status outside 2xx (see status)
     UnsupportedAddress,  // not an http/https address; nothing was fetched
-    Other,               // anything else (body too large, bad gzip, file errors)
+    TooLarge,            // the body is larger than the request allows (maxBodyBytes, maxDownloadBytes)
+    DiskFull,            // a download's file could not be written: no room left on its file system
+    Other,               // anything else (bad gzip, other file errors)
 };
 
 // A stable English name for logs and test output ("TimedOut", ...).

@@ -7,6 +7,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/ScreenMotion.h"
 
 namespace platform {
 
@@ -57,7 +58,8 @@ void Animation::animateWithDurationDelayOptionsAnimationsCompletion(double durat
     if (animations) animations();
     // Even a zero-length animation completes later, on the loop.
     if (completion) {
-        RunLoop::main().postDelayed(record.delay + record.duration, [completion = std::move(completion)] { completion(true); });
+        RunLoop::main().postDelayed(record.delay + record.duration,
+                                    [completion = std::move(completion), moving = ScreenMotion::begin()] { completion(true); });
     }
 }
 
@@ -102,7 +104,8 @@ void Animation::commitAnimations() {
     if (!open.hasDelegate || !open.didStop) return;
     std::string id = open.record.animationID;
     RunLoop::main().postDelayed(open.record.delay + open.record.duration,
-                                [delegate = open.delegate, didStop = std::move(open.didStop), id] {
+                                [delegate = open.delegate, didStop = std::move(open.didStop), id,
+                                 moving = ScreenMotion::begin()] {
                                     if (delegate.lock()) didStop(id, true);
                                 });
 }

@@ -45,6 +45,7 @@ Value LayerAnimation::valueWithPoint(Point p) { return Value::array({p.x, p.y});
 void LayerAnimation::start(View& view, const std::string& key) {
     running_ = true;
     finished_ = false;
+    moving_ = ScreenMotion::begin();
     auto self = shared_from_this();
     std::weak_ptr<View> weakView = std::static_pointer_cast<View>(view.weak_from_this().lock());
     records().push_back({weakView, key, self, now()});
@@ -54,6 +55,7 @@ void LayerAnimation::start(View& view, const std::string& key) {
         if (!animation || !animation->running_) return;
         animation->running_ = false;
         animation->finished_ = true;
+        animation->moving_.reset();
         if (animation->removedOnCompletion_) {
             if (auto v = weakView.lock()) v->dropAnimation(animation.get());
         }
@@ -64,6 +66,7 @@ void LayerAnimation::start(View& view, const std::string& key) {
 
 void LayerAnimation::stopEarly() {
     timer_.cancel();
+    moving_.reset();
     if (!running_) return;
     running_ = false;
     if (auto d = delegate()) d->animationDidStopFinished(*this, false);

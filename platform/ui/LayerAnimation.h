@@ -22,6 +22,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/LayerAnimationDelegate.h"
+#include "platform/ui/ScreenMotion.h"
 
 namespace platform {
 
@@ -125,6 +126,7 @@ private:
     bool running_ = false;
     bool finished_ = false;
     Timer timer_;
+    ScreenMotion::Token moving_;
 };
 
 }  // namespace platform

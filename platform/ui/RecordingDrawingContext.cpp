@@ -22,7 +22,7 @@ const char* modeName(LineBreakMode mode) {
     return "?";
 }
 
-std::string num(double d) { return value::formatDouble(d); }
+std::string num(double d) { return value::formatFloat(d); }
 
 }  // namespace
 

@@ -9,9 +9,12 @@ std::weak_ptr<Responder>& firstResponderSlot() {
     static std::weak_ptr<Responder> slot;
     return slot;
 }
+unsigned long gUnanswered = 0;
 }  // namespace
 
 Responder::~Responder() = default;
+
+unsigned long Responder::unansweredTouches() { return gUnanswered; }
 
 void Responder::touchesBegan(const std::vector<Touch>& touches) {
     if (auto next = nextResponder()) next->touchesBegan(touches);
@@ -20,7 +23,10 @@ void Responder::touchesMoved(const std::vector<Touch>& touches) {
     if (auto next = nextResponder()) next->touchesMoved(touches);
 }
 void Responder::touchesEnded(const std::vector<Touch>& touches) {
-    if (auto next = nextResponder()) next->touchesEnded(touches);
+    if (auto next = nextResponder())
+        next->touchesEnded(touches);
+    else
+        ++gUnanswered;
 }
 void Responder::touchesCancelled(const std::vector<Touch>& touches) {
     if (auto next = nextResponder()) next->touchesCancelled(touches);

@@ -23,6 +23,9 @@ public:
     virtual std::shared_ptr<Responder> nextResponder() const { return nullptr; }
 
     // Touch hooks; the defaults pass the touches on to the next responder.
+    // An ended touch that the last responder of the chain passes on to nobody
+    // is counted in unansweredTouches(): nothing on its way took it.
+    static unsigned long unansweredTouches();
     virtual void touchesBegan(const std::vector<Touch>& touches);
     virtual void touchesMoved(const std::vector<Touch>& touches);
     virtual void touchesEnded(const std::vector<Touch>& touches);

@@ -30,8 +30,8 @@ void renderTree(const View& view, int depth, std::string& out) {
 }  // namespace
 
 std::string ScreenDump::frameText(const Rect& f) {
-    return "(" + value::formatDouble(f.x()) + "," + value::formatDouble(f.y()) + "," + value::formatDouble(f.width()) +
-           "," + value::formatDouble(f.height()) + ")";
+    return "(" + value::formatFloat(f.x()) + "," + value::formatFloat(f.y()) + "," + value::formatFloat(f.width()) +
+           "," + value::formatFloat(f.height()) + ")";
 }
 
 std::string ScreenDump::line(const View& view) {

@@ -206,13 +206,12 @@ void Painter::drawOwnLook(View& view, const Rect& local) {
     }
 }
 
-// Above the subviews: a search bar's field over its background, a cell's
+// Above the subviews: a search bar's field over its background (with its
+// clear button), a cell's
 // accessory, a table's separator under each visible cell.
 void Painter::drawDecorationsAbove(View& view) {
     if (auto bar = dynamic_cast<const SearchBar*>(&view)) {
-        Rect b = bar->bounds();
-        double right = bar->cancelButton() && shows(*bar->cancelButton()) ? bar->cancelButton()->frame().minX() : b.maxX();
-        Rect field(b.minX() + 6, b.midY() - 15, std::max(0.0, right - b.minX() - 12), 30);
+        Rect field = bar->fieldFrame();
         fillRounded(field, 15, Color::whiteColor());
         strokeRounded(field, 15, 1, Color(0.55, 0.55, 0.58));
         // The magnifier, then the text or the placeholder.
@@ -224,9 +223,16 @@ void Painter::drawDecorationsAbove(View& view) {
         cairo_set_source_rgb(cr_, 0.5, 0.5, 0.5);
         cairo_stroke(cr_);
         bool empty = bar->text().empty();
-        drawText(empty ? bar->placeholder() : bar->text(), inset(field, 28, 0, 10, 0), Font::systemFontOfSize(14),
+        drawText(empty ? bar->placeholder() : bar->text(), inset(field, 28, 0, empty ? 10 : 30, 0), Font::systemFontOfSize(14),
                  empty ? Color(0.6, 0.6, 0.6) : Color::blackColor(), TextAlignment::Left, LineBreakMode::TailTruncation,
                  true);
+        // The clear button lies in the field, over it.
+        if (const auto& clear = bar->clearButton(); shows(*clear) && clear->superview()) {
+            cairo_save(cr_);
+            cairo_translate(cr_, clear->superview()->frame().x(), clear->superview()->frame().y());
+            drawView(*clear);
+            cairo_restore(cr_);
+        }
         return;
     }
     if (auto cell = dynamic_cast<const TableViewCell*>(&view)) {

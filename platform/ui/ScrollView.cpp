@@ -16,7 +16,7 @@ namespace {
 constexpr int kDragSteps = 4;
 constexpr int kPinchSteps = 3;
 
-std::string pointText(Point p) { return "(" + value::formatDouble(p.x) + "," + value::formatDouble(p.y) + ")"; }
+std::string pointText(Point p) { return "(" + value::formatFloat(p.x) + "," + value::formatFloat(p.y) + ")"; }
 
 }  // namespace
 
@@ -206,12 +206,12 @@ bool ScrollView::pinchToScale(double scale) {
 void ScrollView::touchesEnded(const std::vector<Touch>& touches) { (void)touches; }
 
 void ScrollView::dumpFields(std::vector<std::string>& fields) const {
-    fields.push_back("content=" + value::formatDouble(contentSize_.width) + "x" + value::formatDouble(contentSize_.height));
+    fields.push_back("content=" + value::formatFloat(contentSize_.width) + "x" + value::formatFloat(contentSize_.height));
     if (contentOffset() != Point{}) fields.push_back("offset=" + pointText(contentOffset()));
     View::dumpFields(fields);
     if (pagingEnabled_) fields.push_back("paging");
     if (!scrollEnabled_) fields.push_back("scroll-disabled");
-    if (zoomScale_ != 1) fields.push_back("zoom=" + value::formatDouble(zoomScale_));
+    if (zoomScale_ != 1) fields.push_back("zoom=" + value::formatFloat(zoomScale_));
     if (dragging_) fields.push_back("dragging");
     if (decelerating_) fields.push_back("decelerating");
 }

@@ -1,18 +1,27 @@
 // The search bar's editing, buttons and layout.
 #include "platform/ui/SearchBar.h"
 
+#include <algorithm>
+
 #include "platform/ui/SearchDisplayController.h"
 
 namespace platform {
 
 namespace {
 constexpr double kMargin = 5;
+constexpr double kFieldHeight = 30;
+constexpr double kClearSize = 26;
 }
 
 SearchBar::SearchBar(Rect frame) : View(frame) {
     background_ = std::make_shared<View>(Rect(Point{}, frame.size));
     background_->setBackgroundColor(Color(0.7, 0.75, 0.8, 1));
     background_->setUserInteractionEnabled(false);
+    field_ = std::make_shared<View>();
+    clearButton_ = std::make_shared<Button>(Rect(), ButtonType::Custom);
+    clearButton_->setTitleForState("×", ControlStateNormal);
+    clearButton_->setTitleColorForState(Color(0.55, 0.55, 0.58), ControlStateNormal);
+    clearButton_->setHidden(true);
     cancelButton_ = std::make_shared<Button>(Rect(), ButtonType::RoundedRect);
     cancelButton_->setTitleForState("Cancel", ControlStateNormal);
     cancelButton_->setHidden(true);
@@ -22,12 +31,20 @@ void SearchBar::attachParts() {
     if (wired_) return;
     wired_ = true;
     addSubview(background_);
+    addSubview(field_);
+    field_->addSubview(clearButton_);
     addSubview(cancelButton_);
     std::weak_ptr<SearchBar> weak = std::static_pointer_cast<SearchBar>(shared_from_this());
     cancelButton_->addTargetActionForControlEvents(
         weak_from_this(),
         [weak](const std::shared_ptr<Control>&) {
             if (auto bar = weak.lock()) bar->cancelTapped();
+        },
+        ControlEventTouchUpInside);
+    clearButton_->addTargetActionForControlEvents(
+        weak_from_this(),
+        [weak](const std::shared_ptr<Control>&) {
+            if (auto bar = weak.lock()) bar->clearTapped();
         },
         ControlEventTouchUpInside);
 }
@@ -51,6 +68,25 @@ void SearchBar::cancelTapped() {
     auto self = std::static_pointer_cast<SearchBar>(shared_from_this());
     if (auto d = delegate()) d->searchBarCancelButtonClicked(*this);
     if (auto display = display_.lock()) display->cancelPressed();
+}
+
+void SearchBar::setText(std::string text) {
+    text_ = std::move(text);
+    clearButton_->setHidden(text_.empty());
+}
+
+void SearchBar::clearTapped() {
+    auto self = std::static_pointer_cast<SearchBar>(shared_from_this());
+    if (!text_.empty()) {
+        setText("");
+        textChanged();
+    }
+    becomeFirstResponder();
+}
+
+void SearchBar::textChanged() {
+    if (auto d = delegate()) d->searchBarTextDidChange(*this, text_);
+    if (auto display = display_.lock()) display->searchTextChanged(text_);
 }
 
 void SearchBar::pressSearchButton() {
@@ -80,9 +116,8 @@ void SearchBar::didResignFirstResponder() {
 void SearchBar::insertText(const std::string& text) {
     if (text.empty()) return;
     auto self = std::static_pointer_cast<SearchBar>(shared_from_this());
-    text_ += text;
-    if (auto d = delegate()) d->searchBarTextDidChange(*this, text_);
-    if (auto display = display_.lock()) display->searchTextChanged(text_);
+    setText(text_ + text);
+    textChanged();
 }
 
 void SearchBar::touchesEnded(const std::vector<Touch>& touches) {
@@ -97,6 +132,16 @@ void SearchBar::layoutSubviews() {
     constexpr double kButtonHeight = 30;
     cancelButton_->setFrame(Rect(size.width - kMargin - kCancelButtonWidth, (size.height - kButtonHeight) / 2,
                                  kCancelButtonWidth, kButtonHeight));
+    Rect field = fieldFrame();
+    field_->setFrame(field);
+    clearButton_->setFrame(Rect(std::max(0.0, field.width() - kClearSize - 2), (field.height() - kClearSize) / 2,
+                                kClearSize, kClearSize));
+}
+
+Rect SearchBar::fieldFrame() const {
+    Rect b = bounds();
+    double right = showsCancelButton_ ? b.maxX() - kMargin - kCancelButtonWidth : b.maxX();
+    return Rect(b.minX() + 6, b.midY() - kFieldHeight / 2, std::max(0.0, right - b.minX() - 12), kFieldHeight);
 }
 
 void SearchBar::dumpFields(std::vector<std::string>& fields) const {
@@ -112,7 +157,7 @@ void SearchBar::dumpFields(std::vector<std::string>& fields) const {
 std::vector<std::shared_ptr<View>> SearchBar::dumpedSubviews() const {
     std::vector<std::shared_ptr<View>> shown;
     for (const auto& v : subviews()) {
-        if (v != background_) shown.push_back(v);
+        if (v != background_ && (v != field_ || !clearButton_->isHidden())) shown.push_back(v);
     }
     return shown;
 }

@@ -12,11 +12,13 @@ void Transition::start(bool animated, std::function<void()> finish) {
         return;
     }
     finish_ = std::move(finish);
+    moving_ = ScreenMotion::begin();
     timer_ = RunLoop::main().after(kDuration, [this] { finishNow(); });
 }
 
 void Transition::finishNow() {
     timer_.cancel();
+    moving_.reset();
     auto finish = std::move(finish_);
     finish_ = nullptr;
     if (finish) finish();

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/ScreenMotion.h"
 
 namespace platform {
 
@@ -24,6 +25,7 @@ public:
 private:
     std::function<void()> finish_;
     Timer timer_;
+    ScreenMotion::Token moving_;
 };
 
 }  // namespace platform

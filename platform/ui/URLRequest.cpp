@@ -25,6 +25,16 @@ std::string URLRequest::scheme() const {
     return s;
 }
 
+std::string URLRequest::filePath() const {
+    if (scheme() != "file") return "";
+    std::string path = url.substr(5);
+    if (path.rfind("//", 0) == 0) {
+        path.erase(0, 2);
+        if (path.rfind("localhost/", 0) == 0) path.erase(0, 9);
+    }
+    return Text::unescape(path.substr(0, path.find_first_of("?#")));
+}
+
 std::string URLRequest::valueForHTTPHeaderField(const std::string& name) const {
     for (const auto& [k, v] : headers) {
         if (Text::equalsIgnoringCase(k, name)) return v;

@@ -27,6 +27,10 @@ struct URLRequest {
     static std::string fileURLWithPath(const std::filesystem::path& path);
     // The scheme in lower case ("" when the address has none).
     std::string scheme() const;
+    // The local path of a file address, unescaped and without its query and
+    // fragment ("file:///a%20b/c.html?x" is "/a b/c.html"; "file://localhost/"
+    // is the root); "" for any other address.
+    std::string filePath() const;
     // The first header of that name, compared without case ("" when absent).
     std::string valueForHTTPHeaderField(const std::string& name) const;
     void setValueForHTTPHeaderField(const std::string& value, const std::string& name);

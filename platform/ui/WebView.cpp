@@ -7,8 +7,8 @@
 #include "platform/device/Log.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Text.h"
 #include "platform/net/HttpClient.h"
+#include "platform/ui/HtmlPageContainer.h"
 
 namespace platform {
 
@@ -62,12 +62,7 @@ void WebView::begin(const URLRequest& request, WebViewNavigationType type) {
     std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(self);
     std::string scheme = request.scheme();
     if (scheme == "file") {
-        std::string path = request.url.substr(5);
-        if (path.rfind("//", 0) == 0) {
-            path.erase(0, 2);
-            if (path.rfind("localhost/", 0) == 0) path.erase(0, 9);
-        }
-        path = Text::unescape(withoutQuery(path));
+        std::string path = request.filePath();
         RunLoop::main().post([weak, generation, request, path] {
             auto view = weak.lock();
             if (!view) return;
@@ -105,6 +100,8 @@ void WebView::finish(uint64_t generation, const URLRequest& request, const std::
     auto self = shared_from_this();
     transfer_.reset();
     document_ = HtmlDocument::parse(html);
+    page_ = std::make_unique<HtmlPageContainer>(html, request.url);
+    setNeedsDisplay();
     request_ = request;
     lastFilledForm_.reset();
     loading_ = false;
@@ -172,6 +169,7 @@ bool WebView::fillField(const std::string& name, const std::string& value) {
                 field.value = value;
             }
             lastFilledForm_ = fi;
+            setNeedsDisplay();
             return true;
         }
     }
@@ -223,6 +221,12 @@ void WebView::setJavaScriptConfirmHandler(std::function<bool(const std::string&)
 }
 
 void WebView::resetJavaScriptDialogHandlers() { dialogs() = Dialogs{}; }
+
+void WebView::drawRect(DrawingContext& context, const Rect& rect) {
+    if (!page_) return;
+    page_->layout(bounds().size, document_);
+    page_->draw(context, rect, document_);
+}
 
 void WebView::dumpFields(std::vector<std::string>& fields) const {
     if (!document_.title().empty()) fields.push_back(quoted(document_.title()));

@@ -2,7 +2,9 @@
 // such as a page of the app's bundle, an http(s) GET or POST through the HTTP
 // client, or HTML handed in), reads its title, links and forms (HtmlDocument),
 // and lets the user follow a link or fill in and submit a form. There is no
-// scripting engine.
+// scripting engine. The page is laid out and drawn by the page engine
+// (HtmlPageContainer) at the view's size, from its top; its form controls show
+// the values filled in.
 //
 // Every navigation (a load from code, a link, a submission) first goes to the
 // delegate's should-start question with the request and the navigation type;
@@ -34,6 +36,7 @@
 
 namespace platform {
 
+class HtmlPageContainer;
 class HttpRequestHandle;
 
 class WebView : public View {
@@ -79,6 +82,7 @@ public:
     // "/path", "?query", "#fragment" and relative paths as a browser does.
     static std::string resolveURL(const std::string& base, const std::string& reference);
 
+    void drawRect(DrawingContext& context, const Rect& rect) override;
     std::string kind() const override { return "WebView"; }
     void dumpFields(std::vector<std::string>& fields) const override;
     std::optional<std::string> displayedText() const override;
@@ -92,6 +96,7 @@ private:
     std::weak_ptr<WebViewDelegate> delegate_;
     std::optional<URLRequest> request_;
     HtmlDocument document_;
+    std::unique_ptr<HtmlPageContainer> page_;  // the page as drawn
     std::shared_ptr<HttpRequestHandle> transfer_;
     uint64_t generation_ = 0;
     std::optional<size_t> lastFilledForm_;

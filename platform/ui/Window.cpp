@@ -74,6 +74,7 @@ bool Window::sendTouch(TouchPhase phase, Point location) {
         lastTapPoint_ = location;
     }
     bool wasCancelled = touchCancelled_;
+    if (phase == TouchPhase::Ended) lastTouchTaken_ = true;  // unless it reaches its view and nothing takes it
     if (feedRecognizers(phase, touches) && !wasCancelled) {
         // A recogniser took the touch: its view hears that it was cancelled.
         std::vector<Touch> cancelled{Touch{TouchPhase::Cancelled, location, touch.previousWindowLocation, target, tapCount_}};
@@ -83,7 +84,16 @@ bool Window::sendTouch(TouchPhase phase, Point location) {
             case TouchPhase::Began: target->touchesBegan(touches); break;
             case TouchPhase::Moved:
             case TouchPhase::Stationary: target->touchesMoved(touches); break;
-            case TouchPhase::Ended: target->touchesEnded(touches); break;
+            case TouchPhase::Ended: {
+                const unsigned long unanswered = Responder::unansweredTouches();
+                target->touchesEnded(touches);
+                lastTouchTaken_ = Responder::unansweredTouches() == unanswered ||
+                                  std::any_of(recognizers_.begin(), recognizers_.end(), [](const auto& weak) {
+                                      auto r = weak.lock();
+                                      return r && r->isEnabled();
+                                  });
+                break;
+            }
             case TouchPhase::Cancelled: target->touchesCancelled(touches); break;
         }
     }

@@ -39,6 +39,10 @@ public:
     // the touch began on. tapAt is a began and an ended at the same point.
     bool sendTouch(TouchPhase phase, Point location);
     bool tapAt(Point location);
+    // Whether the last touch that ended was taken: its view or a responder on
+    // the way up handled it, or a gesture recogniser of those views looked at
+    // it. False for a touch that reached only views that pass touches on.
+    bool lastTouchWasTaken() const { return lastTouchTaken_; }
     // The view of the touch in progress, if any.
     std::shared_ptr<View> touchedView() const { return touchView_.lock(); }
 
@@ -58,6 +62,7 @@ private:
     std::vector<std::weak_ptr<GestureRecognizer>> recognizers_;
     std::vector<std::weak_ptr<GestureRecognizer>> winners_;
     bool touchCancelled_ = false;
+    bool lastTouchTaken_ = false;
 };
 
 }  // namespace platform

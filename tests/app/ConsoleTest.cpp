@@ -105,6 +105,10 @@ TEST_F(ConsoleTest, ScreenshotsAreWrittenOrRefusedInOneLine) {
     std::filesystem::create_directories(root / "taken.png");  // a folder where the file should go
     EXPECT_EQ(run("screenshot " + (root / "taken.png").string()), "screenshot: cannot write " + (root / "taken.png").string());
     EXPECT_EQ(run("screenshot"), "screenshot needs a file name");
+    EXPECT_EQ(run("screenshot " + (root / "x.txt").string()),
+              "screenshot: \"" + (root / "x.txt").string() + "\" is not a .png name; nothing written");
+    EXPECT_FALSE(std::filesystem::exists(root / "x.txt"));
+    EXPECT_EQ(run("screenshot " + (root / "HOME.PNG").string()), "wrote " + (root / "HOME.PNG").string());
 
     // With a shots folder every command leaves a numbered picture.
     std::filesystem::create_directories(root / "shots");

@@ -10,12 +10,16 @@
 #include "Service/KelvaroMediaMovie.h"
 #include "Service/MediaInfo.h"
 #include "core/DownloadManagerPort.h"
+#include "core/SqliteUtility.h"
 #include "detail/MediaDetailNewViewController.h"
 #include "detail/MediaDetailViewController.h"
 #include "detail/SeriesPickerViewController.h"
+#include "download/DownloadManager.h"
+#include "download/DownloadSqliteOperation.h"
 #include "playback/KelvaroPlayerViewController.h"
 #include "core/KelvaroUtility.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/Workers.h"
 #include "platform/net/NetworkMonitor.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
@@ -311,6 +315,43 @@ TEST_F(DetailWatchAndDownloadTest, TheSectionBuiltPageWatchesAndDownloadsAsTheLi
     EXPECT_TRUE(waitFor([&] { return categoryBeacons() == std::vector<std::string>{"2"}; }));
     clock->advance(1.0);
     EXPECT_EQ(categoryBeacons(), std::vector<std::string>{"2"});
+}
+
+TEST_F(DetailWatchAndDownloadTest, AMovieTheStoreRefusesIsToldAsNotAddedOnBothPages) {
+    // The real manager, and a stray stored row of the movie's hash id.
+    Workers::setInline(true);
+    auto manager = DownloadManager::create(0);
+    manager->loadAllDownloadTask();
+    MediaDetailViewController::setDownloadManager(manager);
+    ASSERT_TRUE(SqliteUtility().InsertTable(
+        "insert into LocalMedia(hashId, mediaName, mediaID, downloadState) values(?, ?, ?, ?)",
+        {std::string("h1"), std::string("x"), std::string("m"), std::string("5")}));
+    serveDownloadItem();
+    for (bool live : {true, false}) {
+        SCOPED_TRACE(live ? "live page" : "section-built page");
+        Application::shared().reset();
+        std::shared_ptr<ViewController> page;
+        if (live) {
+            auto p = shown("movie", origin.url("/durl/?hashid=h1"));
+            p->downloadVideo(nullptr);
+            page = p;
+        } else {
+            auto p = shown<MediaDetailNewViewController>("movie", origin.url("/durl/?hashid=h1"));
+            p->downloadVideo(nullptr);
+            page = p;
+        }
+        ASSERT_TRUE(waitFor([&] { return !alerts().empty(); }));
+        settle();
+        ASSERT_EQ(alerts().size(), 1u);
+        EXPECT_EQ(alerts()[0]->message(), "添加失败");
+        EXPECT_TRUE(manager->mediaWrapList().empty());
+        EXPECT_EQ(manager->newTaskCount(), 0);
+        EXPECT_TRUE(origin.requestsFor("/ecom_mobile/download").empty());
+        navigation->popToRootViewControllerAnimated(false);
+    }
+    MediaDetailViewController::setDownloadManager(downloads);
+    EXPECT_TRUE(Workers::drain(10));
+    Workers::setInline(false);
 }
 
 TEST_F(DetailWatchAndDownloadTest, OnTheSectionBuiltPageAMovieAlreadyATaskShowsItsBannerAndADisabledButton) {

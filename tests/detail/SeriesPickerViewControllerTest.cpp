@@ -11,6 +11,7 @@
 #include "Service/KelvaroMediaTV.h"
 #include "Service/KelvaroMediaVariety.h"
 #include "core/KelvaroUtility.h"
+#include "core/SqliteUtility.h"
 #include "detail/SeriesPickerViewController.h"
 #include "download/DownloadViewController.h"
 #include "platform/image/Image.h"
@@ -271,8 +272,13 @@ TEST_F(SeriesPickerTest, AnItemThatCannotBeAddedLeavesTheEpisodeTappable) {
     origin.serve("/durl/t1", "not json");
     origin.serveJSON("/durl/t2", R"({"return":"succ","urls":["http://x/a.m3u8"],"attr":{"size":-1}})");
     origin.serveJSON("/durl/t3", R"({"return":"succ","urls":[],"attr":{"size":100}})");
-    open(series(4), true);
-    for (int i = 0; i < 4; ++i) {
+    // A good item the store refuses: a stray stored row holds its hash id.
+    serveDownloadItem("t4");
+    ASSERT_TRUE(SqliteUtility().InsertTable(
+        "insert into LocalMedia(hashId, mediaName, mediaID, downloadState) values(?, ?, ?, ?)",
+        {std::string("t4"), std::string("x"), std::string("m"), std::string("5")}));
+    open(series(5), true);
+    for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         tapToDownload(i);
         EXPECT_EQ(alertMessages(), std::vector<std::string>{"添加失败"});
@@ -281,7 +287,9 @@ TEST_F(SeriesPickerTest, AnItemThatCannotBeAddedLeavesTheEpisodeTappable) {
         EXPECT_FALSE(isMarked(i));
     }
     EXPECT_TRUE(manager->mediaWrapList().empty());
-    EXPECT_TRUE(waitFor([&] { return categoryBeaconTypes().size() == 4u; })) << "every attempt is counted";
+    EXPECT_TRUE(waitFor([&] { return categoryBeaconTypes().size() == 5u; })) << "every attempt is counted";
+    EXPECT_TRUE(origin.requestsFor("/v/t4/index.m3u8").empty());
+    EXPECT_TRUE(origin.requestsFor("/ecom_mobile/download").empty());
 }
 
 TEST_F(SeriesPickerTest, OnTheMobileNetworkAnAddAsksWhetherToGoOn) {

@@ -1,6 +1,8 @@
 // A download survives its process being killed: a child process downloads
 // until it is killed with SIGKILL in the middle of a segment, and the next
-// launch resumes from the stored count, fetching only what is missing.
+// launch resumes from the stored count, fetching only what is missing. And a
+// failure whose state could not be stored (a full disk) leaves the next
+// launch with one running task.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -10,8 +12,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
+#include "core/SqliteUtility.h"
 #include "platform/net/NetworkMonitor.h"
 #include "tests/download/DownloadWorld.h"
 
@@ -104,6 +108,61 @@ TEST_F(DownloadRelaunchTest, AKilledDownloadResumesFromItsStoredCount) {
     EXPECT_TRUE(folderMatchesOrigin("hkill"));
     EXPECT_EQ(stored("hkill", "downloadState"), "4");
     EXPECT_EQ(stored("hkill", "downTSCount"), "30");
+}
+
+TEST_F(DownloadRelaunchTest, AFailureWhoseStateCouldNotBeStoredLeavesOneTaskRunningAtTheNextLaunch) {
+    // A finds the disk full at segment 1 (its partial file leads to
+    // /dev/full), and its change to failed cannot be stored either; B, waiting
+    // behind it, starts and is stored as downloading.
+    ASSERT_TRUE(FileOperation::createDirectory("hA", true));
+    std::filesystem::create_symlink("/dev/full", taskFolder("hA") / "seg1.ts.temp");
+    const auto database = Paths::documents() / SqliteUtility::kDatabaseName;
+    const auto aside = home.path() / "aside.sqlite";
+    struct Row : DownloadMediaDelegate {
+        std::function<void()> onChange;
+        void downloadStateChange() override { onChange(); }
+    };
+    ASSERT_TRUE(manager->AddDownloadTask(serveItem("hA", 4)));
+    origin.setFault("/v/hB/seg1.ts", {.bytesPerSecond = 2048, .times = 1});
+    ASSERT_TRUE(manager->AddDownloadTask(serveItem("hB", 4)));
+    auto rowA = std::make_shared<Row>(), rowB = std::make_shared<Row>();
+    rowA->onChange = [&] {
+        // Told before the state is stored: the database goes away for it.
+        if (task("hA")->downloadState() != DownloadStateFailed) return;
+        std::filesystem::rename(database, aside);
+        std::filesystem::create_directory(database);
+    };
+    rowB->onChange = [&] {
+        if (task("hB")->downloadState() != DownloadStateDownloading || !std::filesystem::is_directory(database)) return;
+        std::filesystem::remove(database);
+        std::filesystem::rename(aside, database);
+    };
+    task("hA")->setDelegate(rowA);
+    task("hB")->setDelegate(rowB);
+    ASSERT_TRUE(waitForState("hA", DownloadStateFailed));
+    EXPECT_EQ(task("hA")->failure(), DownloadFailure::DiskFull);
+    ASSERT_TRUE(waitFor([&] { return !origin.requestsFor("/v/hB/seg1.ts").empty(); }));
+    ASSERT_EQ(stored("hA", "downloadState"), "1");
+    ASSERT_EQ(stored("hB", "downloadState"), "1");
+
+    // The app goes (B's transfer dropped), room is made, and it launches again:
+    // one task runs, the other waits its turn, and both complete.
+    manager->applicationDidEnterBackgroundBlockDownload();
+    settle();
+    std::filesystem::remove(taskFolder("hA") / "seg1.ts.temp");
+    origin.clearLog();
+    manager = DownloadManager::create(0);
+    manager->loadAllDownloadTask();
+    int running = 0;
+    for (const auto& t : manager->mediaWrapList()) running += t->downloadState() == DownloadStateDownloading;
+    EXPECT_EQ(running, 1);
+    ASSERT_TRUE(waitForState("hA", DownloadStateCompleted));
+    ASSERT_TRUE(waitForState("hB", DownloadStateCompleted));
+    EXPECT_TRUE(folderMatchesOrigin("hA"));
+    EXPECT_TRUE(folderMatchesOrigin("hB"));
+    EXPECT_EQ(segmentRequests("hA"), (std::vector<std::string>{"seg1.ts", "seg3.ts"}));
+    EXPECT_EQ(stored("hA", "downloadState"), "4");
+    EXPECT_EQ(stored("hB", "downloadState"), "4");
 }
 
 }  // namespace

@@ -48,12 +48,23 @@ TEST_F(DownloadTaskTest, PlaylistLinesGiveTheSegmentNames) {
     };
     for (const Case& c : {
              Case{"#EXTM3U\n#EXTINF:10,\n a.ts\nb.ts\r\n", {"a.ts", "b.ts"}},
-             Case{"a.ts?x=1\n#c.ts\nd.ts \n\n  \nd.ts", {"d.ts", "d.ts"}},
+             Case{"a.ts?x=1\n#c.ts\nd.ts \n\n  \nd.ts\ne.ts#t=1\nf.mp4?x=.ts", {"a.ts?x=1", "d.ts", "d.ts", "e.ts#t=1"}},
              Case{"", {}},
              Case{"x.mp4\n.ts\n", {".ts"}},
          }) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(DownloadMediaWrap::segmentNamesOfPlaylist(c.text), c.names);
+    }
+    // The file a name is stored under: its path decoded, without the query,
+    // as the in-app server maps it.
+    struct File {
+        const char* name;
+        const char* file;
+    };
+    for (const File& f : {File{"seg2.ts?token=1&x=%2F", "seg2.ts"}, File{"seg%5F2.ts", "seg_2.ts"},
+                          File{"a+b.ts", "a+b.ts"}, File{"%E4%B8%AD.ts", "中.ts"}, File{"100%.ts", "100%.ts"},
+                          File{"..%2F..%2Fx.ts", "../../x.ts"}, File{"e.ts#t=1", "e.ts"}}) {
+        EXPECT_EQ(DownloadMediaWrap::segmentFileName(f.name), f.file) << f.name;
     }
     // Missing names are dealt alternately to two buffers, so that the queue
     // still fetches them in playlist order.
@@ -138,6 +149,15 @@ TEST_F(DownloadTaskTest, LaunchFindsTheMissingSegmentsAndStartsTheLastWaitingTas
     auto whole = storedTask("h3", DownloadStatePaused, 3, 3);
     whole->loadNeedDownlaodTS();
     EXPECT_EQ(whole->downloadState(), DownloadStateCompleted);
+
+    // A stored playlist beyond the cap is not read: the task fails.
+    auto huge = storedTask("h4", DownloadStatePaused, 3, 1);
+    std::string text = "#EXTM3U\ns0.ts\n" + std::string(DownloadMediaWrap::kMaxPlaylistBytes, '#') + "\ns1.ts\n";
+    ASSERT_TRUE(Files::writeAtomic(taskFolder("h4") / "index.m3u8", text));
+    huge->loadNeedDownlaodTS();
+    EXPECT_EQ(huge->downloadState(), DownloadStateFailed);
+    EXPECT_EQ(huge->failure(), DownloadFailure::PlaylistTooLarge);
+    EXPECT_EQ(stored("h4", "downloadState"), "5");
 }
 
 TEST_F(DownloadTaskTest, TheStoredRowReadsBackTheSameByPositionAndByName) {

@@ -3,15 +3,19 @@
 // delete, unsafe names, the refusals, and local play through the in-app server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <set>
 
 #include "core/KelvaroUtility.h"
+#include "core/SqliteUtility.h"
 #include "download/DownloadOperation.h"
 #include "platform/net/FileServer.h"
 #include "platform/net/HttpClient.h"
 #include "tests/download/DownloadWorld.h"
 
 using namespace platform;
+using platform::test::LoopbackOrigin;
 
 namespace {
 
@@ -69,24 +73,25 @@ TEST_F(DownloadTransferTest, WholeItemArrivesIntactInOrderOverOneConnectionAndPl
     EXPECT_TRUE(origin.requests().empty());
 }
 
-TEST_F(DownloadTransferTest, ACutSegmentResumesWithRangeWhenContinued) {
+TEST_F(DownloadTransferTest, ACutSegmentFailsTheTaskAndResumesWithRangeWhenContinued) {
     origin.setFault("/v/hcut/seg3.ts", {.cutAfterBytes = 1000, .times = 1});
     ASSERT_TRUE(manager->AddDownloadTask(serveItem("hcut", 8)));
-    // The lost connection leaves the task downloading, without requests, until
-    // the app continues it (the network returns, the app comes to the front).
-    // The other buffer goes on: 0, 1, 2, 3 (cut), 4, 6.
-    ASSERT_TRUE(waitFor([&] { return segmentRequests("hcut").size() == 6; }));
-    settle();
-    EXPECT_EQ(task("hcut")->downloadState(), DownloadStateDownloading);
-    EXPECT_EQ(task("hcut")->downloadobj()->requestCount(), 0u);
+    // The lost connection fails the task once the other buffer has gone on:
+    // 0, 1, 2, 3 (cut), 4, 6.
+    ASSERT_TRUE(waitForState("hcut", DownloadStateFailed));
+    EXPECT_EQ(task("hcut")->failure(), DownloadFailure::ConnectionLost);
+    EXPECT_EQ(stored("hcut", "downloadState"), "5");
     EXPECT_EQ(segmentRequests("hcut").size(), 6u);
     EXPECT_TRUE(Files::exists(taskFolder("hcut") / "seg3.ts.temp"));
 
-    manager->applicationWillEnterForegroundcontinueDownload();
+    // Continued (the row's command button), it fetches only what is missing.
+    origin.clearLog();
+    manager->startDownloadingCmd(task("hcut"));
     ASSERT_TRUE(waitForState("hcut", DownloadStateCompleted));
+    EXPECT_EQ(segmentRequests("hcut"), (std::vector<std::string>{"seg3.ts", "seg5.ts", "seg7.ts"}));
     auto again = origin.requestsFor("/v/hcut/seg3.ts");
-    ASSERT_EQ(again.size(), 2u);
-    EXPECT_EQ(again[1].header("Range"), "bytes=1000-");
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].header("Range"), "bytes=1000-");
     EXPECT_TRUE(folderMatchesOrigin("hcut"));
     EXPECT_FALSE(Files::exists(taskFolder("hcut") / "seg3.ts.temp"));
 }
@@ -105,6 +110,183 @@ TEST_F(DownloadTransferTest, ARefusedSegmentFailsTheTaskAndTheNextWaitingOneStar
     // The failed task keeps what it fetched; its other buffer went on.
     EXPECT_TRUE(Files::exists(taskFolder("hbad") / "seg5.ts"));
     EXPECT_FALSE(Files::exists(taskFolder("hbad") / "seg2.ts"));
+}
+
+TEST_F(DownloadTransferTest, ATaskThatCannotGoOnFailsWithItsReasonAndTheNextWaitingOneStarts) {
+    // Short time-outs: a stalled answer gives up after the retries in a second or two.
+    struct ShortTimeout {
+        double kept = HttpClient::shared().defaultTimeout();
+        ShortTimeout() { HttpClient::shared().setDefaultTimeout(0.2); }
+        ~ShortTimeout() { HttpClient::shared().setDefaultTimeout(kept); }
+    } shortTimeout;
+    LoopbackOrigin closed;
+    const std::string refusing = closed.url("/v/hgone/index.m3u8");
+    closed.stop();
+    std::string huge = "#EXTM3U\n";
+    while (huge.size() <= DownloadMediaWrap::kMaxPlaylistBytes) huge += "#EXT-X-COMMENT:" + std::string(1000, 'x') + "\n";
+    huge += "#EXTINF:10,\nseg0.ts\n";
+
+    const LoopbackOrigin::Fault stall{.cutAfterBytes = 0, .stallSeconds = 0.5};
+    struct Case {
+        const char* hashId;
+        std::function<void(MediaInfo&)> spoil;  // breaks the item before it is added
+        DownloadFailure failure;
+        std::vector<std::string> requests;  // the files asked for, in order (retries once)
+        std::function<void()> mend;  // mends the origin or the disk, for a failure that continues
+        size_t attempts = 1;         // requests for the last file asked for
+    };
+    const Case cases[] = {
+        {"hcut", [&](MediaInfo&) { origin.setFault("/v/hcut/seg1.ts", {.cutAfterBytes = 1000}); },
+         DownloadFailure::ConnectionLost, {"index.m3u8", "seg0.ts", "seg1.ts", "seg2.ts"},
+         [&] { origin.clearFault("/v/hcut/seg1.ts"); }},
+        {"hstall", [&](MediaInfo&) { origin.setFault("/v/hstall/seg3.ts", stall); }, DownloadFailure::TimedOut,
+         {"index.m3u8", "seg0.ts", "seg1.ts", "seg2.ts", "seg3.ts"}, [&] { origin.clearFault("/v/hstall/seg3.ts"); },
+         1 + DownloadOperation::kSegmentRetries},
+        {"hstallp", [&](MediaInfo&) { origin.setFault("/v/hstallp/index.m3u8", stall); }, DownloadFailure::TimedOut,
+         {"index.m3u8"}, [&] { origin.clearFault("/v/hstallp/index.m3u8"); }, 1 + DownloadOperation::kPlaylistRetries},
+        {"hgone", [&](MediaInfo& info) { info.setDownloadUrl(refusing); }, DownloadFailure::ConnectionLost, {}, {}},
+        {"hempty", [&](MediaInfo&) { origin.serve("/v/hempty/index.m3u8", "#EXTM3U\n#EXT-X-ENDLIST\n"); },
+         DownloadFailure::EmptyPlaylist, {"index.m3u8"}, {}},
+        {"hnots", [&](MediaInfo&) { origin.serve("/v/hnots/index.m3u8", "#EXTM3U\n#EXTINF:10,\nseg0.mp4\n"); },
+         DownloadFailure::EmptyPlaylist, {"index.m3u8"}, {}},
+        {"h204", [&](MediaInfo&) { origin.setFault("/v/h204/seg1.ts", {.status = 204}); }, DownloadFailure::Refused,
+         {"index.m3u8", "seg0.ts", "seg1.ts", "seg2.ts"}, {}},
+        {"h203", [&](MediaInfo&) { origin.setFault("/v/h203/index.m3u8", {.status = 203}); }, DownloadFailure::Refused,
+         {"index.m3u8"}, {}},
+        {"hhuge", [&](MediaInfo&) { origin.serve("/v/hhuge/index.m3u8", huge); }, DownloadFailure::PlaylistTooLarge,
+         {"index.m3u8"}, {}},
+        {"hfull",
+         [&](MediaInfo&) {
+             // Segment 2 finds no room: its partial file leads to /dev/full.
+             ASSERT_TRUE(FileOperation::createDirectory("hfull", true));
+             std::filesystem::create_symlink("/dev/full", taskFolder("hfull") / "seg2.ts.temp");
+         },
+         DownloadFailure::DiskFull, {"index.m3u8", "seg0.ts", "seg1.ts", "seg2.ts", "seg3.ts"},
+         [&] { std::filesystem::remove(taskFolder("hfull") / "seg2.ts.temp"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hashId);
+        const std::string next = std::string("n") + c.hashId;
+        origin.clearLog();
+        MediaInfo item = serveItem(c.hashId, 4);
+        c.spoil(item);
+        ASSERT_TRUE(manager->AddDownloadTask(item));
+        ASSERT_TRUE(manager->AddDownloadTask(serveItem(next, 1)));
+
+        ASSERT_TRUE(waitForState(c.hashId, DownloadStateFailed));
+        auto t = task(c.hashId);
+        EXPECT_EQ(t->failure(), c.failure);
+        EXPECT_EQ(stored(c.hashId, "downloadState"), "5");
+        // Only a failure of the transfer or the disk may be continued.
+        const bool faultOfItem = c.failure == DownloadFailure::EmptyPlaylist || c.failure == DownloadFailure::Refused ||
+                                 c.failure == DownloadFailure::PlaylistTooLarge;
+        EXPECT_EQ(t->canContinueAfterFailure(), !faultOfItem);
+        std::vector<std::string> requested;
+        for (const auto& r : origin.requests())
+            if (r.path.starts_with("/v/" + std::string(c.hashId) + "/")) requested.push_back(r.path.substr(r.path.rfind('/') + 1));
+        const auto last = requested.empty() ? 0 : std::count(requested.begin(), requested.end(), requested.back());
+        requested.erase(std::unique(requested.begin(), requested.end()), requested.end());
+        EXPECT_EQ(requested, c.requests);
+        if (!requested.empty()) {
+            EXPECT_EQ(static_cast<size_t>(last), c.attempts);
+        }
+        // Nothing that will not play is kept under a segment's name, and no
+        // playlist beyond its cap stays on disk.
+        for (int i = 0; i < 4; ++i) {
+            const auto file = taskFolder(c.hashId) / ("seg" + std::to_string(i) + ".ts");
+            if (Files::exists(file)) {
+                EXPECT_EQ(Files::read(file), segmentBodies[c.hashId][file.filename().string()]);
+            }
+        }
+        EXPECT_LE(FileOperation::getFileSize(taskFolder(c.hashId)), static_cast<float>(DownloadMediaWrap::kMaxPlaylistBytes));
+        // The queue goes on, with nothing left in flight for the failed task.
+        ASSERT_TRUE(waitForState(next, DownloadStateCompleted));
+        EXPECT_TRUE(folderMatchesOrigin(next));
+        if (t->downloadobj()) {
+            EXPECT_EQ(t->downloadobj()->requestCount(), 0u);
+        }
+        if (!c.mend) continue;
+
+        // Continued once the fault is mended, it fetches only what it lacks.
+        std::set<std::string> had;
+        for (const auto& name : FileOperation::GetAllFiles(taskFolder(c.hashId)).value_or(std::vector<std::string>{}))
+            if (name.ends_with(".ts")) had.insert(name);
+        c.mend();
+        origin.clearLog();
+        manager->startDownloadingCmd(t);
+        ASSERT_TRUE(waitForState(c.hashId, DownloadStateCompleted));
+        EXPECT_TRUE(folderMatchesOrigin(c.hashId));
+        for (const auto& name : segmentRequests(c.hashId)) EXPECT_FALSE(had.contains(name)) << name << " fetched again";
+    }
+}
+
+TEST_F(DownloadTransferTest, WithoutANetworkATaskWaitsDownloadingUntilTheNetworkReturns) {
+    origin.setFault("/v/hoff/seg1.ts", {.cutAfterBytes = 100, .times = 1});
+    NetworkMonitor::setSimulatedStatus(NetworkStatusNone);
+    ASSERT_TRUE(manager->AddDownloadTask(serveItem("hoff", 3)));
+    ASSERT_TRUE(manager->AddDownloadTask(serveItem("hwait", 1)));
+    ASSERT_TRUE(waitFor([&] { return segmentRequests("hoff").size() == 3; }));
+    settle();
+    // Not a failure of the origin: the waiting task is not started (and failed) in turn.
+    EXPECT_EQ(task("hoff")->downloadState(), DownloadStateDownloading);
+    EXPECT_EQ(task("hoff")->downloadobj()->requestCount(), 0u);
+    EXPECT_EQ(task("hwait")->downloadState(), DownloadStateWaiting);
+
+    NetworkMonitor::setSimulatedStatus(NetworkStatusWiFi);
+    manager->applicationWillEnterForegroundcontinueDownload();
+    ASSERT_TRUE(waitForState("hwait", DownloadStateCompleted));
+    EXPECT_TRUE(folderMatchesOrigin("hoff"));
+}
+
+TEST_F(DownloadTransferTest, EscapedOrQueriedSegmentNamesAreFetchedWholeStoredPlainAndPlayLocally) {
+    // Each name as the playlist lists it, and the file it is served from.
+    struct Name {
+        std::string listed, file;
+    };
+    const std::vector<Name> names = {{"seg%5F0.ts", "seg_0.ts"},
+                                     {"seg1.ts?token=1&x=%2F", "seg1.ts"},
+                                     {"a+b.ts", "a+b.ts"},
+                                     {"%E4%B8%AD.ts", "中.ts"},
+                                     {"seg4.ts#t=0", "seg4.ts"}};
+    MediaInfo info = serveItem("hname", 1);  // its playlist replaced below
+    std::string playlist = "#EXTM3U\n";
+    for (const auto& n : names) {
+        playlist += "#EXTINF:10,\n" + n.listed + "\n";
+        origin.serve("/v/hname/" + n.file, "body of " + n.file, "video/mp2t");
+    }
+    playlist += "#EXT-X-ENDLIST\n";
+    origin.serve("/v/hname/index.m3u8", playlist);
+    ASSERT_TRUE(manager->AddDownloadTask(info));
+    ASSERT_TRUE(waitForState("hname", DownloadStateCompleted));
+
+    EXPECT_EQ(stored("hname", "tsCountForM3u8"), std::to_string(names.size()));
+    EXPECT_EQ(stored("hname", "downTSCount"), std::to_string(names.size()));
+    EXPECT_EQ(origin.requestsFor("/v/hname/seg1.ts").at(0).rawQuery, "token=1&x=%2F");
+    EXPECT_EQ(FileOperation::GetAllFiles(taskFolder("hname"))->size(), names.size() + 1);
+    ASSERT_TRUE(manager->startHttpServer());
+    const std::string address = manager->localPlayAddress(*task("hname"));
+    HttpClient client;
+    EXPECT_EQ(client.fetch({.url = address}).body, playlist);  // the playlist plays as it came
+    const std::string folder = address.substr(0, address.rfind('/') + 1);
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.listed);
+        EXPECT_EQ(Files::read(taskFolder("hname") / n.file), "body of " + n.file);
+        // As a player resolves the line against the local playlist.
+        HttpResult segment = client.fetch({.url = folder + n.listed.substr(0, n.listed.find('#'))});
+        ASSERT_TRUE(segment.ok()) << segment.errorMessage;
+        EXPECT_EQ(segment.body, "body of " + n.file);
+    }
+
+    // Launched again as paused: every segment is found under its file, and
+    // the task completes with nothing fetched.
+    ASSERT_TRUE(SqliteUtility().UpdataTable("update LocalMedia set downloadState = ? where hashId = ?",
+                                            {std::string("2"), std::string("hname")}));
+    origin.clearLog();
+    manager = DownloadManager::create(0);
+    manager->loadAllDownloadTask();
+    settle();
+    EXPECT_EQ(task("hname")->downloadState(), DownloadStateCompleted);
+    EXPECT_TRUE(origin.requests().empty());
 }
 
 TEST_F(DownloadTransferTest, MobileNetworkWithWiFiOnlyQueuesNoSegmentRequest) {
@@ -194,6 +376,7 @@ TEST_F(DownloadTransferTest, UnsafeNamesTouchNothingOutsideTheVideoFolder) {
     };
     for (const Case& c : {Case{"hdots", {"a.ts", "../x.ts"}}, Case{"hroot", {"/x.ts"}},
                           Case{"hsub", {"sub/../../../x.ts"}}, Case{"hctl", {"a\rb.ts"}}, Case{"..", {"a.ts"}},
+                          Case{"hesc", {"a.ts", "..%2F..%2Fx.ts"}}, Case{"hnul", {"a%00b.ts"}},
                           Case{"", {"a.ts"}}}) {
         SCOPED_TRACE(std::string("hash id \"") + c.hashId + "\"");
         origin.clearLog();
@@ -233,6 +416,65 @@ TEST_F(DownloadTransferTest, RefusesWhatDoesNotFitAndWhatIsListedWithTheirTexts)
     }
     EXPECT_EQ(manager->mediaWrapList().size(), 1u);
     EXPECT_EQ(manager->getLogicalFreeCapacity(), left);
+
+    // A task the store cannot keep is refused, and the user is told: no
+    // request, no beacon, nothing listed.
+    sendBeaconsToOrigin();
+    const auto documents = Paths::documents();
+    const auto database = documents / SqliteUtility::kDatabaseName;
+    const auto aside = home.path() / "aside";
+    struct Spoil {
+        const char* what;
+        std::function<void()> spoil, mend;
+        const char* message;
+    };
+    const Spoil spoils[] = {
+        {"a stray row of the hash id",
+         [] {
+             ASSERT_TRUE(SqliteUtility().InsertTable(
+                 "insert into LocalMedia(hashId, mediaName, mediaID, downloadState) values(?, ?, ?, ?)",
+                 {std::string("hnew"), std::string("x"), std::string("m"), std::string("5")}));
+         },
+         [] { ASSERT_TRUE(SqliteUtility().DeleteARecorder("delete from LocalMedia where hashId = ?", {std::string("hnew")})); },
+         DownloadManager::kAddFailedMessage},
+        {"a database that is a folder",
+         [&] {
+             std::filesystem::rename(database, aside);
+             std::filesystem::create_directory(database);
+         },
+         [&] {
+             std::filesystem::remove(database);
+             std::filesystem::rename(aside, database);
+         },
+         "读取数据库失败,未创建数据库"},
+        {"a Documents that is a file",
+         [&] {
+             std::filesystem::rename(documents, aside);
+             ASSERT_TRUE(Files::writeAtomic(documents, "x"));
+         },
+         [&] {
+             std::filesystem::remove(documents);
+             std::filesystem::rename(aside, documents);
+         },
+         "读取数据库失败,未创建数据库"},
+    };
+    MediaInfo fresh = serveItem("hnew", 1);
+    for (const Spoil& c : spoils) {
+        SCOPED_TRACE(c.what);
+        Application::shared().reset();
+        origin.clearLog();
+        c.spoil();
+        EXPECT_FALSE(manager->AddDownloadTask(fresh));
+        EXPECT_EQ(alertMessages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(task("hnew"), nullptr);
+        settle();
+        EXPECT_TRUE(origin.requests().empty());
+        c.mend();
+    }
+    EXPECT_EQ(manager->getLogicalFreeCapacity(), left);
+    Application::shared().reset();
+    EXPECT_TRUE(manager->AddDownloadTask(fresh));
+    EXPECT_TRUE(waitForState("hnew", DownloadStateCompleted));
 }
 
 TEST_F(DownloadTransferTest, TheInAppServerReportsAPortItCannotListenOn) {

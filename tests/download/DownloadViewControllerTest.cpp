@@ -146,7 +146,7 @@ TEST_F(DownloadListTest, ARowFollowsItsTaskThroughEveryState) {
     expectLook(*row(1), {4, "1M - 完成", false, 35, "download_StartPlay", "download_StartPlayPress", "完成"});
     EXPECT_EQ(row(1)->sizeLabel()->text(), "1M - 完成");
     EXPECT_DOUBLE_EQ(row(1)->processView()->frame().width(), 249);
-    expectLook(*row(2), {5, "M/1M - 下载失败", false, 35, "(none)", "(none)", "失败"});
+    expectLook(*row(2), {5, "M/1M - 服务器拒绝下载", false, 35, "(none)", "(none)", "失败"});
 
     // A paused task waits behind a running one when continued.
     row(1)->cmdButton()->sendActionsForControlEvents(ControlEventTouchUpInside);  // complete: plays
@@ -157,6 +157,36 @@ TEST_F(DownloadListTest, ARowFollowsItsTaskThroughEveryState) {
     ASSERT_TRUE(waitForState("ha", DownloadStateDownloading));
     refresh();
     expectLook(*row(0), {1, "M/1M - 下载中...", true, 50, "download_Pause", "download_PausePress", "下载"});
+}
+
+TEST_F(DownloadListTest, AFailedRowSaysWhyAndItsButtonContinuesAFailureOfTheDisk) {
+    // The disk has no room for segment 1: its partial file leads to /dev/full.
+    ASSERT_TRUE(FileOperation::createDirectory("hfull", true));
+    std::filesystem::create_symlink("/dev/full", taskFolder("hfull") / "seg1.ts.temp");
+    add("hfull");
+    MediaInfo refused = serveItem("hrefused", 4, kSegmentBytes);
+    origin.setFault("/v/hrefused/seg0.ts", {.status = 404});
+    ASSERT_TRUE(manager->AddDownloadTask(refused));
+    ASSERT_TRUE(waitForState("hfull", DownloadStateFailed));
+    ASSERT_TRUE(waitForState("hrefused", DownloadStateFailed));
+    open();
+    expectLook(*row(0), {5, "M/1M - 磁盘空间不足", false, 35, "download_Cmd", "download_CmdPress", "失败"});
+    expectLook(*row(1), {5, "M/1M - 服务器拒绝下载", false, 35, "(none)", "(none)", "失败"});
+
+    // A refused item stays failed; the full disk, once there is room again,
+    // continues from what is missing.
+    origin.clearLog();
+    row(1)->cmdButton()->sendActionsForControlEvents(ControlEventTouchUpInside);
+    settle();
+    EXPECT_EQ(task("hrefused")->downloadState(), DownloadStateFailed);
+    EXPECT_TRUE(origin.requests().empty());
+    std::filesystem::remove(taskFolder("hfull") / "seg1.ts.temp");
+    row(0)->cmdButton()->sendActionsForControlEvents(ControlEventTouchUpInside);
+    ASSERT_TRUE(waitForState("hfull", DownloadStateCompleted));
+    EXPECT_EQ(segmentRequests("hfull"), (std::vector<std::string>{"seg1.ts", "seg3.ts"}));
+    EXPECT_TRUE(folderMatchesOrigin("hfull"));
+    refresh();
+    expectLook(*row(0), {4, "1M - 完成", false, 35, "download_StartPlay", "download_StartPlayPress", "完成"});
 }
 
 TEST_F(DownloadListTest, TheRowsAndTheirRefreshTimersGoWithThePage) {

@@ -6,8 +6,8 @@
 # sport channel's newest clips are none, which shows the no-result image.
 set -uo pipefail
 kelvaro=${1:?usage: channel_list.sh PATH-TO-KELVARO}
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
+source "$(dirname "$0")/home.bash"
+new_home home
 
 cat >"$home/script" <<'SCRIPT'
 tap 电影

@@ -8,8 +8,8 @@
 set -uo pipefail
 kelvaro=${1:?usage: history_and_settings.sh PATH-TO-KELVARO}
 here=$(cd "$(dirname "$0")/../.." && pwd)
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
+source "$(dirname "$0")/home.bash"
+new_home home
 
 # One row of play history, as the player leaves it.
 mkdir -p "$home/Documents"

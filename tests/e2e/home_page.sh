@@ -5,8 +5,8 @@
 # button, back returns to the home page, and quit ends with exit code 0.
 set -uo pipefail
 kelvaro=${1:?usage: home_page.sh PATH-TO-KELVARO}
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
+source "$(dirname "$0")/home.bash"
+new_home home
 
 printf 'dump\ntap 电影\nback\nquit\n' >"$home/script"
 "$kelvaro" --home "$home" --script "$home/script" >"$home/out" 2>"$home/err" </dev/null

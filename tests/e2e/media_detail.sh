@@ -5,8 +5,8 @@
 # comment total; back returns to the list.
 set -uo pipefail
 kelvaro=${1:?usage: media_detail.sh PATH-TO-KELVARO}
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
+source "$(dirname "$0")/home.bash"
+new_home home
 
 printf 'tap 澜悦榜\nwait 1\ntap 电影榜\nwait 1.5\ntap 1.\nwait 2\ndrag 剧情 0 -300\nwait 1\nback\nquit\n' >"$home/script"
 "$kelvaro" --home "$home" --script "$home/script" >"$home/out" 2>"$home/err" </dev/null

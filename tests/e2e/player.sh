@@ -7,8 +7,8 @@
 set -uo pipefail
 kelvaro=${1:?usage: player.sh PATH-TO-KELVARO PATH-TO-PNG-PROBE}
 probe=${2:?usage: player.sh PATH-TO-KELVARO PATH-TO-PNG-PROBE}
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
+source "$(dirname "$0")/home.bash"
+new_home home
 
 printf 'tap 澜悦榜\nwait 1\ntap 电影榜\nwait 1.5\ntap 1.\nwait 3\ntap 观看\nwait 5\nscreenshot %s\ntap 完成\nwait 1\nquit\n' \
   "$home/play.png" >"$home/script"

@@ -8,8 +8,8 @@
 set -uo pipefail
 kelvaro=${1:?usage: series_download.sh PATH-TO-KELVARO PATH-TO-PNG-PROBE}
 probe=${2:?usage: series_download.sh PATH-TO-KELVARO PATH-TO-PNG-PROBE}
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
+source "$(dirname "$0")/home.bash"
+new_home home
 fail() { echo "$1"; echo "--- output"; cat "$home/out"; echo "--- errors"; cat "$home/err"; exit 1; }
 
 printf '%s\n' 'tap 电视剧' 'wait 2' 'tap 最新' 'wait 2' 'tap 锦绣人家' 'wait 2' 'tap 下载' 'wait 2' \

@@ -248,9 +248,10 @@ void LoopbackOrigin::handle(const httplib::Request& req, httplib::Response& res)
     const bool cut = fault && fault->cutAfterBytes && *fault->cutAfterBytes < size;
     const uint64_t limit = cut ? *fault->cutAfterBytes : size;
     const size_t rate = fault ? fault->bytesPerSecond : 0;
+    const double stall = cut ? fault->stallSeconds : 0;
     res.set_content_provider(
         static_cast<size_t>(size), route->contentType,
-        [text, fd, first, limit, cut, rate](size_t offset, size_t length, httplib::DataSink& sink) {
+        [text, fd, first, limit, cut, rate, stall](size_t offset, size_t length, httplib::DataSink& sink) {
             const uint64_t end = std::min<uint64_t>(offset + length, limit);
             const size_t chunk = rate > 0 ? std::max<size_t>(1, rate / 50) : 256 * 1024;
             std::string buffer;
@@ -275,6 +276,7 @@ void LoopbackOrigin::handle(const httplib::Request& req, httplib::Response& res)
                     std::this_thread::sleep_until(started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                                 std::chrono::duration<double>(double(sent) / double(rate))));
             }
+            if (stall > 0) std::this_thread::sleep_for(std::chrono::duration<double>(stall));
             // Returning false closes the connection mid-body.
             return !cut;
         });

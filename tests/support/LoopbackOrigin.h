@@ -55,6 +55,7 @@ public:
         int status = 0;                  // answer with this status (and an empty body) instead
         double delaySeconds = 0;         // wait before answering
         std::optional<size_t> cutAfterBytes{};  // send this many body bytes, then close
+        double stallSeconds = 0;         // with cutAfterBytes: send nothing more for this long before closing
         bool dropConnection = false;     // close the connection without any answer
         size_t bytesPerSecond = 0;       // send the body at this rate
         int times = -1;

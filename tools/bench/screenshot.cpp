@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     Paths::setHome(home.path());
     Paths::setResources(KELVARO_RESOURCE_DIR);
     Settings::Loaded loaded = Settings::load(home.path());
-    auto demo = demo::DemoService::startForConsole(loaded.settings);
+    auto demo = demo::DemoService::startForConsole(loaded.settings, home.path(), 0);
     Settings::setCurrent(loaded.settings);
     Screen::setSize(Size{320, 480}, 2);
     auto& app = Application::shared();

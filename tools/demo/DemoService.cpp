@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -14,6 +15,7 @@
 
 #include "platform/device/Log.h"
 #include "platform/device/Settings.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/ByteRange.h"
 #include "tools/demo/DemoCatalogue.h"
@@ -119,7 +121,7 @@ bool DemoService::start(int port) {
     });
     int bound = port == 0 ? server->bind_to_any_port(kAddress) : (server->bind_to_port(kAddress, port) ? port : -1);
     if (bound <= 0) {
-        platform::Log::logger()->warn("demo service: cannot listen on {}:{}", kAddress, port);
+        platform::Log::logger()->info("demo service: cannot listen on {}:{}", kAddress, port);
         return false;
     }
     port_ = bound;
@@ -260,18 +262,41 @@ void DemoService::route(httplib::Server& server) {
     });
 }
 
-std::unique_ptr<DemoService> DemoService::startForConsole(platform::Settings& settings) {
+std::unique_ptr<DemoService> DemoService::startForConsole(platform::Settings& settings, const std::filesystem::path& home,
+                                                          int defaultPort) {
     if (!settings.catalogueServer.empty()) return nullptr;
+    const std::filesystem::path portFile = home / kPortFileName;
+    std::optional<int> kept;
+    if (auto text = platform::Files::read(portFile)) {
+        int port = 0;
+        const char* begin = text->data();
+        const char* end = begin + text->size();
+        while (end > begin && (end[-1] == '\n' || end[-1] == ' ')) --end;
+        auto [last, ec] = std::from_chars(begin, end, port);
+        if (ec == std::errc() && last == end && port > 0 && port <= 65535) kept = port;
+    }
+    const int wanted = kept.value_or(defaultPort);
     auto service = std::make_unique<DemoService>();
-    if (!service->start()) {
+    const bool own = service->start(wanted);
+    if (!own && !service->start()) {
         std::fprintf(stderr, "kelvaro: the demo catalogue service could not start\n");
         return nullptr;
     }
+    // A new home keeps the port it got; a home's own port stays its port when
+    // something else holds it for a while.
+    if (!kept && !platform::Files::writeAtomic(portFile, std::to_string(service->port()) + "\n"))
+        platform::Log::logger()->warn("demo service: cannot keep the port in {}", portFile.string());
     const std::string base = service->baseUrl();
     for (std::string* address : {&settings.catalogueServer, &settings.updateServer, &settings.statServer,
                                  &settings.pushServer, &settings.feedbackServer, &settings.partnerServer})
         if (address->empty()) *address = base;
-    std::fprintf(stderr, "kelvaro: the demo catalogue service is on %s\n", base.c_str());
+    if (own)
+        std::fprintf(stderr, "kelvaro: the demo catalogue service is on %s\n", base.c_str());
+    else if (kept)
+        std::fprintf(stderr, "kelvaro: this home's port %d is taken; the demo catalogue service is on %s for this run\n",
+                     wanted, base.c_str());
+    else
+        std::fprintf(stderr, "kelvaro: port %d is taken; the demo catalogue service is on %s\n", wanted, base.c_str());
     return service;
 }
 

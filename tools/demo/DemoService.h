@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -80,12 +81,24 @@ public:
     // The requests received, oldest first (the latest kLogLimit).
     std::vector<LoggedRequest> requestLog() const;
 
+    // The port a home folder's service listens on until the home has its own,
+    // and the file in the home folder that keeps that port.
+    static constexpr int kConsolePort = 12380;
+    static constexpr const char* kPortFileName = "demo-service-port";
+
     // For the device console: when `settings` names no catalogue server,
-    // starts a service on a free port, points every server address that is
-    // not configured (catalogue, update, statistics, push, feedback, partner)
-    // at it and says so in one line on stderr. Nothing (settings untouched)
-    // when a catalogue server is configured or the service cannot start.
-    static std::unique_ptr<DemoService> startForConsole(platform::Settings& settings);
+    // starts a service for the home folder, points every server address that
+    // is not configured (catalogue, update, statistics, push, feedback,
+    // partner) at it and says where in one line on stderr. The service keeps
+    // one address per home, so that what an earlier run stored (detail
+    // records, the play history) still answers: it listens on the port kept
+    // in the home's kPortFileName, and a home without one gets `defaultPort`
+    // and keeps the port it got. A port that is taken is said in that line
+    // and a free one serves this run (a new home keeps the free one). Nothing
+    // (settings untouched) when a catalogue server is configured or the
+    // service cannot start.
+    static std::unique_ptr<DemoService> startForConsole(platform::Settings& settings, const std::filesystem::path& home,
+                                                        int defaultPort = kConsolePort);
 
 private:
     void route(httplib::Server& server);

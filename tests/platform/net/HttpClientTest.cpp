@@ -5,6 +5,7 @@
 #include "platform/device/Log.h"
 #include "platform/device/Settings.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/NetworkMonitor.h"
 
 #include <algorithm>
 #include <chrono>
@@ -177,8 +178,8 @@ TEST_F(HttpClientTest, FailuresAreReportedByKind) {
     };
     const Case cases[] = {
         {origin.url("/missing-page"), 1000, HttpErrorKind::HttpStatus, 404},
-        {origin.url("/big"), 1000, HttpErrorKind::Other, 200},
-        {origin.url("/bomb"), 64 * 1024, HttpErrorKind::Other, 200},
+        {origin.url("/big"), 1000, HttpErrorKind::TooLarge, 200},
+        {origin.url("/bomb"), 64 * 1024, HttpErrorKind::TooLarge, 200},
         {origin.url("/drop"), 1000, HttpErrorKind::ConnectionFailure, 0},
         {closedURL, 1000, HttpErrorKind::ConnectionFailure, 0},
     };
@@ -191,6 +192,55 @@ TEST_F(HttpClientTest, FailuresAreReportedByKind) {
     // An error status keeps its answer for callers that read every answer.
     HttpResult r = get({.url = origin.url("/missing-page")});
     EXPECT_EQ(r.text, "<html>gone</html>");
+}
+
+// With no network (airplane mode) every request fails at once, asynchronous,
+// synchronous and downloads alike, and reaches no server; with the network
+// back they go out again; one under way when the network goes fails as well.
+TEST_F(HttpClientTest, WithNoNetworkEveryRequestFailsAtOnceUntilItIsBack) {
+    origin.serve("/list/", "ok");
+    origin.serve("/seg.ts", "segment");
+    NetworkMonitor::setSimulatedStatus(NetworkStatusNone);
+    struct Restore {
+        ~Restore() { NetworkMonitor::resetSimulatedStatus(); }
+    } restore;
+
+    auto started = std::chrono::steady_clock::now();
+    HttpResult r = get({.url = origin.url("/list/")});
+    EXPECT_EQ(r.error, HttpErrorKind::ConnectionFailure) << httpErrorKindName(r.error);
+    EXPECT_EQ(r.errorMessage, HttpClient::kNotConnectedMessage);
+    EXPECT_EQ(r.status, 0);
+    HttpResult posted = client.fetch({.url = origin.url("/list/"), .method = "POST", .body = "a=1"});
+    EXPECT_EQ(posted.error, HttpErrorKind::ConnectionFailure);
+    HttpResult fetched = get(download("/seg.ts", "seg.ts"));
+    EXPECT_EQ(fetched.error, HttpErrorKind::ConnectionFailure);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 1.0);
+    EXPECT_TRUE(origin.requestsFor("/list/").empty());
+    EXPECT_TRUE(origin.requestsFor("/seg.ts").empty());
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "seg.ts"));
+
+    NetworkMonitor::setSimulatedStatus(NetworkStatusCellular);
+    EXPECT_EQ(get({.url = origin.url("/list/")}).text, "ok");
+    EXPECT_TRUE(get(download("/seg.ts", "seg.ts")).ok());
+    EXPECT_EQ(readAll(dir.path() / "seg.ts"), "segment");
+
+    // A request under way when the network goes fails too, without waiting
+    // for its answer.
+    origin.serve("/slow", "late");
+    origin.setFault("/slow", {.delaySeconds = 2.5});
+    std::optional<HttpResult> late;
+    auto handle = client.start({.url = origin.url("/slow"), .timeoutSeconds = 10,
+                                .onComplete = [&](const HttpResult& result) { late = result; }});
+    for (int i = 0; i < 300 && origin.requestsFor("/slow").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(origin.requestsFor("/slow").size(), 1u);
+    const auto cut = std::chrono::steady_clock::now();
+    NetworkMonitor::setSimulatedStatus(NetworkStatusNone);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return late.has_value(); }, 3));
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - cut).count(), 1.5);
+    EXPECT_EQ(late->error, HttpErrorKind::ConnectionFailure)
+        << httpErrorKindName(late->error) << " " << late->status;
+    EXPECT_EQ(late->errorMessage, HttpClient::kNotConnectedMessage);
 }
 
 TEST_F(HttpClientTest, TimeOutIsReportedAfterTheSetRetries) {
@@ -370,6 +420,8 @@ TEST_F(HttpClientTest, DownloadAnswersDecideWhatReachesTheFinalPath) {
         std::optional<std::string> partial;  // left by an earlier run
         bool placed;
         std::optional<std::string> partialAfter;
+        uint64_t cap = 0;  // maxDownloadBytes
+        HttpErrorKind kind = HttpErrorKind::HttpStatus;
     };
     const std::string half = content.substr(0, 20000);
     const Case cases[] = {
@@ -383,12 +435,23 @@ TEST_F(HttpClientTest, DownloadAnswersDecideWhatReachesTheFinalPath) {
         {"not-found", {.status = 404, .body = "<html>404</html>"}, half, false, half},
         {"not-found-fresh", {.status = 404, .body = "<html>404</html>"}, std::nullopt, false, std::nullopt},
         {"server-error", {.status = 500, .body = "oops"}, std::nullopt, false, std::nullopt},
+        // Only a 200 or 206 is a download: a 204 places no empty file and
+        // keeps the partial one, another 2xx places nothing either.
+        {"no-content", {.status = 204}, half, false, half},
+        {"no-content-fresh", {.status = 204}, std::nullopt, false, std::nullopt},
+        {"non-authoritative", {.status = 203, .file = source}, std::nullopt, false, std::nullopt},
+        // A file beyond the cap is refused, from its announced size, and
+        // nothing of it is kept.
+        {"capped", {.file = source}, std::nullopt, false, std::nullopt, 40000, HttpErrorKind::TooLarge},
+        {"capped-resume", {.file = source}, half, false, std::nullopt, 40000, HttpErrorKind::TooLarge},
+        {"at-the-cap", {.file = source}, half, true, std::nullopt, 50000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string path = std::string("/v/") + c.name;
         origin.route(path, c.route);
         HttpRequest request = download(path, c.name);
+        request.maxDownloadBytes = c.cap;
         if (c.partial) dir.write(std::string(c.name) + ".temp", *c.partial);
 
         HttpResult r = get(request);
@@ -397,13 +460,23 @@ TEST_F(HttpClientTest, DownloadAnswersDecideWhatReachesTheFinalPath) {
         if (c.placed) {
             EXPECT_EQ(readAll(request.destinationPath), content);
         } else {
-            EXPECT_EQ(r.error, HttpErrorKind::HttpStatus);
+            EXPECT_EQ(r.error, c.kind) << httpErrorKindName(r.error);
         }
         EXPECT_EQ(std::filesystem::exists(request.temporaryPath), c.partialAfter.has_value());
         if (c.partialAfter) {
             EXPECT_EQ(readAll(request.temporaryPath), *c.partialAfter);
         }
     }
+}
+
+TEST_F(HttpClientTest, ADownloadWithNoRoomOnItsFileSystemFailsAsDiskFull) {
+    // The partial file leads to /dev/full, whose every write finds no room.
+    origin.serve("/v/seg.ts", randomBytes(50000), "video/mp2t");
+    HttpRequest request = download("/v/seg.ts", "seg.ts");
+    std::filesystem::create_symlink("/dev/full", request.temporaryPath);
+    HttpResult r = get(request);
+    EXPECT_EQ(r.error, HttpErrorKind::DiskFull) << httpErrorKindName(r.error) << " " << r.errorMessage;
+    EXPECT_FALSE(std::filesystem::exists(request.destinationPath));
 }
 
 TEST_F(HttpClientTest, NetworkActivityIndicatorFollowsRunningRequestsWhenSwitchedOn) {

@@ -7,6 +7,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenDump.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
@@ -70,6 +71,22 @@ TEST_F(ScreenDumpTest, RendersTheKeyWindowAndTheAlertsOverIt) {
               "  [0] \"以后再说\"\n"
               "  [1] \"立即更新\" cancel\n"
               "  TextView (13,50,260,88) \"修复问题\"\n");
+}
+
+// Frames, sizes and offsets come out of layout arithmetic with double noise;
+// the dump prints the shortest text that reads back as the same float.
+TEST_F(ScreenDumpTest, PrintsGeometryWithoutDoubleNoise) {
+    auto window = std::make_shared<Window>(Rect(0, 0, 320, 480));
+    window->makeKeyAndVisible();
+    auto scroll = std::make_shared<ScrollView>(Rect(0.1 + 0.2, 12.200000000000001, 320, 83.00000247359276));
+    scroll->setContentSize({320, 1460.0000000001});
+    scroll->setContentOffset({0, 100.0 / 3});
+    window->addSubview(scroll);
+    scroll->addSubview(std::make_shared<View>(Rect(-0.30000000000000004, 0.1 + 0.2 - 0.3, 75.5, 2.0 / 3)));
+    EXPECT_EQ(ScreenDump::render(),
+              "Window (0,0,320,480)\n"
+              "  ScrollView (0.3,12.2,320,83) content=320x1460 offset=(0,33.333332)\n"
+              "    View (-0.3,0,75.5,0.6666667)\n");
 }
 
 }  // namespace

@@ -111,5 +111,34 @@ TEST_F(SearchBarTest, TheCancelButtonEndsTheSearchAndKeepsTheText) {
     EXPECT_EQ(ScreenDump::line(*w.bar), "SearchBar (0,40,320,44) \"abc\"");
 }
 
+// The field's clear button shows while the bar holds text (typed or set) and
+// stays out of the bar's direct subviews, so a client retitling the cancel
+// button among them leaves it alone. Its tap empties the text as typing
+// would tell it, and starts editing.
+TEST_F(SearchBarTest, TheClearButtonShowsWhileThereIsTextAndEmptiesIt) {
+    World w;
+    const auto& clear = w.bar->clearButton();
+    w.bar->layoutIfNeeded();
+    EXPECT_TRUE(clear->isHidden());
+    w.bar->setText("锦绣");
+    EXPECT_FALSE(clear->isHidden());
+    for (const auto& subview : w.bar->subviews()) {
+        if (auto button = std::dynamic_pointer_cast<Button>(subview)) button->setTitleForState("取消", ControlStateNormal);
+    }
+    EXPECT_EQ(clear->titleForState(ControlStateNormal), "×");
+    w.bar->layoutIfNeeded();
+    EXPECT_NE(ScreenDump::render().find("    Button (280,2,26,26) \"×\"\n"), std::string::npos) << ScreenDump::render();
+
+    w.window->tapAt(clear->convertPointToView({13, 13}, nullptr));
+    EXPECT_EQ(w.bar->text(), "");
+    EXPECT_TRUE(clear->isHidden());
+    EXPECT_TRUE(w.bar->isFirstResponder());
+    EXPECT_EQ(w.home->log, (std::vector<std::string>{"changed ", "shouldReload ", "willBegin"}));
+    EXPECT_EQ(ScreenDump::render().find("×"), std::string::npos);
+
+    w.bar->insertText("天");
+    EXPECT_FALSE(clear->isHidden());
+}
+
 }  // namespace
 }  // namespace platform

@@ -2,6 +2,7 @@
 // form submission to the delegate, a posted form, address resolution and the page dialogs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,30 @@ TEST_F(WebViewTest, AFormSubmissionReachesTheDelegateWithItsFields) {
     std::string folder = pageURL.substr(0, pageURL.rfind('/') + 1);
     EXPECT_EQ(spy->log, (std::vector<std::string>{"should 1 GET " + folder + "search?q=a%20b%26c",
                                                   "should 0 GET " + folder + "help.html"}));
+}
+
+TEST_F(WebViewTest, ThePageIsDrawnWithTheValuesFilledIn) {
+    auto drawn = [&] {
+        std::vector<std::string> out;
+        for (const auto& t : ScreenDump::drawnTexts(*web)) out.push_back(t.text);
+        return out;
+    };
+    EXPECT_TRUE(drawn().empty());  // no page yet
+    load();
+    auto before = drawn();
+    // The line of links is one text; then the fields, the disabled one too, and the button.
+    for (const char* text : {"帮助 说明 Top", "默认 <内容>", "B & C", "x", "提交", "a b&c"}) {
+        EXPECT_NE(std::find(before.begin(), before.end(), text), before.end()) << text;
+    }
+    for (const char* text : {"no", "1", "意见 & 反馈"}) {  // script, hidden field, title
+        EXPECT_EQ(std::find(before.begin(), before.end(), text), before.end()) << text;
+    }
+    unsigned generation = web->displayGeneration();
+    ASSERT_TRUE(web->fillField("contact", "me@example.com"));
+    EXPECT_GT(web->displayGeneration(), generation);
+    auto after = drawn();
+    EXPECT_NE(std::find(after.begin(), after.end(), "me@example.com"), after.end());
+    EXPECT_EQ(after.size(), before.size() + 1);  // the empty field drew nothing
 }
 
 TEST_F(WebViewTest, FailuresReachTheDelegateAndLeaveThePage) {

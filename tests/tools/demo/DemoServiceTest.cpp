@@ -15,9 +15,11 @@
 #include <httplib.h>
 
 #include "platform/device/Settings.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Value.h"
 #include "platform/image/ImageCodec.h"
 #include "tools/demo/DemoCatalogue.h"
+#include "tests/support/TempDir.h"
 
 namespace demo {
 namespace {
@@ -408,10 +410,22 @@ TEST_F(DemoServiceTest, ListensOnLoopbackOnlyAndFreesItsPortOnStop) {
     EXPECT_TRUE(second.start(port));
 }
 
+// A port that nothing listens on now.
+int freePort() {
+    DemoService probe;
+    EXPECT_TRUE(probe.start());
+    return probe.port();
+}
+
+std::string keptPort(const platform::test::TempDir& home) {
+    return platform::Files::read(home.path() / DemoService::kPortFileName).value_or("(none)");
+}
+
 TEST(DemoServiceConsole, StartsOnlyWithoutACatalogueServerAndFillsTheAddressesLeftOpen) {
+    platform::test::TempDir home;
     platform::Settings settings;
     settings.statServer = "http://stat.example";
-    auto demo = DemoService::startForConsole(settings);
+    auto demo = DemoService::startForConsole(settings, home.path(), 0);
     ASSERT_TRUE(demo);
     EXPECT_TRUE(demo->isRunning());
     for (const std::string* address : {&settings.catalogueServer, &settings.updateServer, &settings.pushServer,
@@ -419,10 +433,65 @@ TEST(DemoServiceConsole, StartsOnlyWithoutACatalogueServerAndFillsTheAddressesLe
         EXPECT_EQ(*address, demo->baseUrl());
     EXPECT_EQ(settings.statServer, "http://stat.example");
 
+    platform::test::TempDir other;
     platform::Settings configured;
     configured.catalogueServer = "http://catalogue.example:80";
-    EXPECT_FALSE(DemoService::startForConsole(configured));
+    EXPECT_FALSE(DemoService::startForConsole(configured, other.path()));
     EXPECT_TRUE(configured.updateServer.empty());
+    EXPECT_EQ(keptPort(other), "(none)");
+}
+
+// A home folder keeps its address across runs: a new home takes the default
+// port and keeps it; a taken default gives a new home a free port, which it
+// keeps from then on; a home whose own port is taken serves this run from a
+// free one and keeps its own. Each start says where it listens in one line.
+TEST(DemoServiceConsole, AHomeKeepsItsAddressAcrossRuns) {
+    const int port = freePort();
+    const std::string address = "http://127.0.0.1:" + std::to_string(port);
+    platform::test::TempDir home;
+    auto run = [&](const platform::test::TempDir& folder, std::string& said) {
+        platform::Settings settings;
+        testing::internal::CaptureStderr();
+        auto demo = DemoService::startForConsole(settings, folder.path(), port);
+        said = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(demo);
+        EXPECT_EQ(settings.catalogueServer, demo ? demo->baseUrl() : "");
+        return demo;
+    };
+    std::string said;
+    auto first = run(home, said);
+    EXPECT_EQ(first->baseUrl(), address);
+    EXPECT_EQ(said, "kelvaro: the demo catalogue service is on " + address + "\n");
+    EXPECT_EQ(keptPort(home), std::to_string(port) + "\n");
+
+    // While the first runs, a new home finds the default taken.
+    platform::test::TempDir second;
+    auto other = run(second, said);
+    ASSERT_NE(other->port(), port);
+    EXPECT_EQ(said, "kelvaro: port " + std::to_string(port) + " is taken; the demo catalogue service is on " +
+                        other->baseUrl() + "\n");
+    EXPECT_EQ(keptPort(second), std::to_string(other->port()) + "\n");
+
+    // The first home's next run, while its port is still taken.
+    auto again = run(home, said);
+    EXPECT_NE(again->port(), port);
+    EXPECT_EQ(said, "kelvaro: this home's port " + std::to_string(port) + " is taken; the demo catalogue service is on " +
+                        again->baseUrl() + " for this run\n");
+    EXPECT_EQ(keptPort(home), std::to_string(port) + "\n");
+
+    // Each home back on its own port.
+    first.reset();
+    again.reset();
+    const int secondPort = other->port();
+    other.reset();
+    EXPECT_EQ(run(home, said)->baseUrl(), address);
+    EXPECT_EQ(run(second, said)->port(), secondPort);
+
+    // A kept port that is no port counts as none.
+    platform::test::TempDir garbled;
+    garbled.write(DemoService::kPortFileName, "http://x\n");
+    EXPECT_EQ(run(garbled, said)->port(), port);
+    EXPECT_EQ(keptPort(garbled), std::to_string(port) + "\n");
 }
 
 }  // namespace
