@@ -612,7 +612,7 @@ size_t HttpClient::Engine::onWrite(char* data, size_t size, size_t count, void* 
         // so that a process killed meanwhile resumes from them.
         if (!t.discardBody && now - t.flushedAt >= std::chrono::seconds(1)) {
             if (std::fflush(t.file) != 0) {
-                t.fail(HttpErrorKind::Other, "cannot write " + t.temporaryPath());
+                t.failWrite();
                 return 0;
             }
             t.flushedAt = now;
