@@ -58,7 +58,7 @@ ChannellViewController::~ChannellViewController() {
     cancelServiceRequest();
 }
 
-std::string ChannellViewController::channelType() const { return textOf(filterDic_, "type"); }
+std::string ChannellViewController::channelType() const { return textOf(*filterDic_, "type"); }
 
 // --- the order segments
 
@@ -137,21 +137,21 @@ void ChannellViewController::touchUpInsideSegmentIndex(unsigned index) {
     if (key == currentOrder_) return;
     resetPaging();
     currentOrder_ = key;
-    filterDic_["order"] = key;
-    filterDic_["page"] = 1;
+    (*filterDic_)["order"] = key;
+    (*filterDic_)["page"] = 1;
     auto cache = ChannelDataCache::defaultChannelDataCache();
     if (needCacheData_ && cache->isCacheEffectiveOrderType(channelType(), key)) {
         if (auto page = cache->readCacheDataOrderType(channelType(), key)) return updateDataAndUI(page);
     }
-    loadChannelItems(filterDic_);
+    loadChannelItems(*filterDic_);
 }
 
 // --- requests and answers
 
 void ChannellViewController::loadChannelItems(const Value& filter) {
     if (!filter.is_object()) return;
-    if (&filter != &filterDic_) {
-        for (auto it = filter.begin(); it != filter.end(); ++it) filterDic_[it.key()] = it.value();
+    if (&filter != filterDic_.get()) {
+        for (auto it = filter.begin(); it != filter.end(); ++it) (*filterDic_)[it.key()] = it.value();
     }
     sendChannelRequest(filter);
 }
@@ -164,14 +164,14 @@ void ChannellViewController::sendChannelRequest(const Value& filter) {
 void ChannellViewController::loadMoreChannelItems() {
     char page[16];
     std::snprintf(page, sizeof page, "%d", static_cast<int>(dataSource().size() / kPageSize + 1));
-    filterDic_["page"] = page;
-    loadChannelItems(filterDic_);
+    (*filterDic_)["page"] = page;
+    loadChannelItems(*filterDic_);
 }
 
 void ChannellViewController::providerDidGetChannelItemsMediaTypeOrderType(
     const std::shared_ptr<KelvaroChannelItems>& items, const std::string& mediaType, const std::string& orderType) {
     // An answer for an order the user has left is dropped.
-    if (orderType != textOf(filterDic_, "order")) return;
+    if (orderType != textOf(*filterDic_, "order")) return;
     if (dataSource().empty() && needCacheData_ && items) {
         ChannelDataCache::defaultChannelDataCache()->setChannelCacheDataMediaTypeOrderType(items, mediaType, orderType);
     }
@@ -221,7 +221,7 @@ void ChannellViewController::customNavBarItems() {
 void ChannellViewController::firstButtonClicked(const std::shared_ptr<Control>&) {
     KelvaroStat::reportUserBehaviorHomePageBtnBlick(kFilterButtonNumber);
     // The filter page works on its own copy of this list's filters.
-    auto filter = std::make_shared<FilterViewController>(filterDic_);
+    auto filter = std::make_shared<FilterViewController>(*filterDic_);
     filter->setTitle("筛选");
     filter->setLeftTitle(title());
     if (auto navigation = navigationController()) navigation->pushViewControllerAnimated(filter, true);

@@ -81,8 +81,10 @@ public:
     void providerFailGetChannelItems(const platform::Error& error) override;
 
     // --- state
-    const platform::Value& filterDic() const { return filterDic_; }
-    void setFilterDic(platform::Value filterDic) { filterDic_ = std::move(filterDic); }
+    const platform::Value& filterDic() const { return *filterDic_; }
+    void setFilterDic(platform::Value filterDic) { filterDic_ = std::make_shared<platform::Value>(std::move(filterDic)); }
+    // The dictionary itself, which the list goes on changing (page, order).
+    const std::shared_ptr<platform::Value>& sharedFilterDic() const { return filterDic_; }
     bool needCacheData() const { return needCacheData_; }
     void setNeedCacheData(bool need) { needCacheData_ = need; }
     const std::string& currentOrder() const { return currentOrder_; }
@@ -101,7 +103,7 @@ private:
     std::string channelType() const;
     void makeOrderSegments();
 
-    platform::Value filterDic_ = platform::Value::object();
+    std::shared_ptr<platform::Value> filterDic_ = std::make_shared<platform::Value>(platform::Value::object());
     std::string currentOrder_ = kDefaultOrder;
     platform::Value customSegmentData_;
     std::vector<std::string> orderArr_;

@@ -13,6 +13,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Text.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 
@@ -128,7 +129,15 @@ void FilterHistoryViewControlle::tableViewDidSelectRowAtIndexPath(TableView&, co
     list->setNeedCacheData(false);
     std::string type = value::textAt(entry.filterDic, "type").value_or("");
     writeFilterHistoryDataToFileFilterDicFileName(entry.title, list->filterDic(), type);
-    FilterCondition::shareInstance()->setFilterDic(list->filterDic());
+    FilterCondition::shareInstance()->setFilterDic(list->sharedFilterDic());
     reportFilterCondition(list->filterDic());
     FilterViewController::openChannelList(navigationController(), list, list->filterDic());
+}
+
+void FilterHistoryViewControlle::actionSheetDidDismissWithButtonIndex(ActionSheet& sheet, int index) {
+    if (index == sheet.cancelButtonIndex()) return;
+    deleteAllFilterHistoryData(filterHistoryType_);
+    listArr_.clear();
+    if (tableView_) tableView_->reloadData();
+    if (auto right = navigationItem()->rightBarButtonItem()) right->setEnabled(false);
 }

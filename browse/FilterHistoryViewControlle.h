@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "platform/foundation/Value.h"
+#include "platform/ui/ActionSheetDelegate.h"
 #include "ui/common/CommonListViewController.h"
 
 namespace platform {
 class TableView;
 }
 
-class FilterHistoryViewControlle : public CommonListViewController {
+class FilterHistoryViewControlle : public CommonListViewController, public platform::ActionSheetDelegate {
 public:
     static constexpr const char* kNibName = "FilterHistoryViewControlle";
     static constexpr size_t kMaxEntries = 10;
@@ -62,6 +63,10 @@ public:
     std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView& tableView,
                                                                             const platform::IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(platform::TableView& tableView, const platform::IndexPath& indexPath) override;
+
+    // A clear-all sheet (no control opens one yet): any button but cancel
+    // deletes the type's history and empties the page.
+    void actionSheetDidDismissWithButtonIndex(platform::ActionSheet& sheet, int index) override;
 
 private:
     std::string filterHistoryType_;

@@ -213,9 +213,8 @@ void HomePageViewController::loadFousItems() {
 }
 
 void HomePageViewController::providerDidGetFocusItems(const std::optional<FocusList>& items) {
-    // An unusable answer is a failed request: the list and badge stay.
-    if (!items) return;
-    focusList_ = *items;
+    // An answer that parses to nothing is an empty list: nothing is new.
+    focusList_ = items.value_or(FocusList{});
     deferentFocusItemsNum_ = 0;
     if (auto recorded = getFocusRecordFromFile(focusItemRecordPath_)) {
         deferentFocusItemsNum_ = getNewFocusItemNumNewFocusList(*recorded, focusList_);

@@ -1,7 +1,9 @@
-// The push API's registration and badge-reset requests.
+// The push API's requests and the registration record file.
 #include "core/ConnectPushServer.h"
 
 #include "platform/device/Settings.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/HttpClient.h"
 
@@ -15,6 +17,8 @@ std::string param(const char* key, const std::string& value) {
     return std::string(key) + "=" + Text::escapeQueryValue(value);
 }
 
+std::filesystem::path registFilePath() { return Paths::documents().string() + ConnectPushServer::kRegistFileName; }
+
 }  // namespace
 
 std::string ConnectPushServer::registrationAddress() const {
@@ -27,9 +31,26 @@ std::string ConnectPushServer::badgeResetAddress() const {
     return Text::escapeAddress(apiBase()) + "/reset_badge.php?" + param("devicetoken", deviceToken);
 }
 
+std::string ConnectPushServer::downloadDataAddress() const {
+    return Text::escapeAddress(apiBase()) + "/downloaddata.php?" + param("devicetoken", deviceToken);
+}
+
 void ConnectPushServer::sendDeviceTokenToServer() { send(registrationAddress()); }
 
 void ConnectPushServer::SynchPushServer() { send(badgeResetAddress()); }
+
+void ConnectPushServer::startDownloadingDataFromProvider() { send(downloadDataAddress()); }
+
+bool ConnectPushServer::writeRegistMesToFileAndTokenAndFlag(const std::string& deviceId, const std::string& token,
+                                                            const std::string& flag) {
+    return PropertyList::write(registFilePath(), Value{{"deviceid", deviceId}, {"deviceToken", token}, {"Flag", flag}});
+}
+
+std::string ConnectPushServer::GetRegistFlag() const {
+    auto record = PropertyList::read(registFilePath());
+    if (!record || value::textAt(*record, "deviceToken") != deviceToken) return "False";
+    return value::textAt(*record, "Flag").value_or("False");
+}
 
 void ConnectPushServer::send(const std::string& address) const {
     if (Settings::current().pushServer.empty() || deviceToken.empty()) return;

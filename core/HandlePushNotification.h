@@ -6,8 +6,12 @@
 #pragma once
 
 #include "core/HandlePushNotificationPort.h"
+#include "platform/ui/AlertViewDelegate.h"
 
-class HandlePushNotification : public HandlePushNotificationPort {
+class HandlePushNotification : public HandlePushNotificationPort, public platform::AlertViewDelegate {
 public:
     void HandleNotificationWhenActive(const platform::Value& userInfo) override;
+    // Neither has an effect, and nothing sends them.
+    void HandleNotificationWhenClose(const platform::Value& userInfo);
+    void alertViewDidDismissWithButtonIndex(platform::AlertView& alert, int index) override;
 };

@@ -83,14 +83,12 @@ void CommentCell::loadview(const KelvaroComment& comment) {
 
     faceimg_->setImageWithURLPlaceholderImage(comment.uhpic().value_or(""), nullptr);
 
-    if (comment.stars()) {
-        const Value number = *comment.stars();
-        int stars = value::intValue(number);
-        if (stars >= 0 && stars <= 5) {
-            char imageName[32];
-            std::snprintf(imageName, sizeof imageName, "D0_c_star%d.png", stars);
-            stars_->setImage(Image::named(imageName));
-        }
+    // A comment without stars counts as none.
+    int stars = comment.stars() ? value::intValue(Value(*comment.stars())) : 0;
+    if (stars >= 0 && stars <= 5) {
+        char imageName[32];
+        std::snprintf(imageName, sizeof imageName, "D0_c_star%d.png", stars);
+        stars_->setImage(Image::named(imageName));
     }
     Rect s = stars_->frame();
     stars_->setFrame(Rect(username_->frame().x() + unamewidth(comment.uname().value_or("")), s.y(), s.width(), s.height()));

@@ -27,6 +27,7 @@ using namespace platform;
 
 MediaDetailNewViewController::MediaDetailNewViewController() : CommonViewController(kNibName) {
     parts_.eachOutlet([this](const char* name, auto& member) { bindOutlet(name, member); });
+    parts_.bannerTimerRestoresOffset = false;
 }
 
 MediaDetailNewViewController::~MediaDetailNewViewController() { cancelServiceRequest(); }
@@ -44,7 +45,7 @@ void MediaDetailNewViewController::buildSections() {
     std::weak_ptr<MediaDetailNewViewController> weak = sharedAs<MediaDetailNewViewController>();
     std::weak_ptr<UICommonCellDelegate> delegate = sharedAs<MediaDetailNewViewController>();
     // The layout's header lives in the poster section's own row.
-    auto poster = std::make_shared<PosterCell>();
+    auto poster = std::make_shared<PosterCell>(TableViewCellStyle::Default, "MediaDetailPoster");
     parts_.takeLayoutPieces(poster, std::weak_ptr<const void>(weak), [weak](const std::shared_ptr<Control>&) {
         if (auto self = weak.lock()) self->openDownloadManger();
     });

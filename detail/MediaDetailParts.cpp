@@ -3,8 +3,6 @@
 #include "detail/MediaDetailParts.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 
 #include "Service/KelvaroDownloadItem.h"
 #include "Service/KelvaroMediaCommon.h"
@@ -128,7 +126,7 @@ void MediaDetailParts::showRecordTexts(const KelvaroMediaCommon& media, ViewCont
         karmaFloat->setText("." + karma.substr(dot + 1));
     }
     // The integer the text starts with, as the service's numbers are read.
-    const int count = static_cast<int>(std::strtol(media.stars().value_or("").c_str(), nullptr, 10));
+    const int count = value::intValue(Value(media.stars().value_or("")));
     if (count >= 0 && count <= 5 && stars) stars->setImage(Image::named("D0_star" + std::to_string(count) + ".png"));
 }
 
@@ -257,24 +255,12 @@ void MediaDetailParts::openDownloadManger(ViewController& screen) {
 
 // --- stills
 
-namespace {
-// A number as the service sends it: integer, real or the integer a text starts with.
-std::optional<int> intOf(const Value& value) {
-    if (value.is_number_integer()) return static_cast<int>(value.get<long long>());
-    if (value.is_number()) {
-        double d = value.get<double>();
-        return std::isfinite(d) ? static_cast<int>(d) : 0;
-    }
-    if (value.is_string()) return static_cast<int>(std::strtol(value.get<std::string>().c_str(), nullptr, 10));
-    return std::nullopt;
-}
-}  // namespace
-
 std::optional<int> MediaDetailParts::readStillsPage(const std::optional<Value>& page, std::vector<std::string>& small,
                                                     std::vector<std::string>& big) {
     if (!page || !page->is_object()) return std::nullopt;
     std::optional<int> total;
-    if (auto num = page->find("num"); num != page->end()) total = intOf(*num).value_or(0);
+    // A number or the integer a text starts with, held within the integers.
+    if (auto num = page->find("num"); num != page->end()) total = value::toInt32(*num).value_or(0);
     if (auto content = page->find("content"); content != page->end() && content->is_array()) {
         for (const auto& entry : *content) {
             if (!entry.is_object()) continue;
@@ -320,7 +306,8 @@ void MediaDetailParts::refreshViewForDownload(bool justAdded, const std::shared_
     if (justAdded) {
         downloadCheckCancelControls(table);
         const Point offset = table->contentOffset();
-        pointBeforeSetDownloadHeader_ = offset.y > headOffSet ? offset : Point{0, headOffSet};
+        pointBeforeSetDownloadHeader_ =
+            bannerTimerRestoresOffset && offset.y > headOffSet ? offset : Point{0, headOffSet};
         table->setContentOffset({0, 0});
     } else {
         table->setContentOffset({0, headOffSet});

@@ -167,6 +167,9 @@ public:
     std::shared_ptr<platform::ProgressHUD> posterHUD;
     // The banner's height while it shows (0 or 50).
     double headOffSet = 0;
+    // After an add, the banner's timer scrolls the table back to where it was
+    // (true) or just past the banner (false).
+    bool bannerTimerRestoresOffset = true;
 
 private:
     platform::Point pointBeforeSetDownloadHeader_{};

@@ -694,17 +694,24 @@ void MediaDetailViewController::closeOverlay() {
 }
 
 void MediaDetailViewController::delaySelector() {
+    if (!removeClosedOverlays()) return;
+    if (isStillsBack_) {
+        reloadUnlessOverlay();
+        isStillsBack_ = false;
+    }
+}
+
+void MediaDetailViewController::delaySelector(const std::shared_ptr<void>&) { removeClosedOverlays(); }
+
+bool MediaDetailViewController::removeClosedOverlays() {
     // Timers that fired are dropped; pending ones stay.
     std::erase_if(cleanUps_, [](const Timer& t) { return !t.isActive(); });
-    if (!isChange_) return;  // an overlay opened again meanwhile
+    if (!isChange_) return false;  // an overlay opened again meanwhile
     if (spotTextView_) spotTextView_->removeFromSuperview();
     if (featureTextView_) featureTextView_->removeFromSuperview();
     if (commentListViewController_ && commentListViewController_->isViewLoaded()) {
         commentListViewController_->view()->removeFromSuperview();
     }
     if (naviVew_) naviVew_->removeFromSuperview();
-    if (isStillsBack_) {
-        reloadUnlessOverlay();
-        isStillsBack_ = false;
-    }
+    return true;
 }

@@ -108,6 +108,9 @@ public:
     void tapFeatureCell();
     // The clean-up after an overlay closed.
     void delaySelector();
+    // The same without the table's reload after a return from the stills
+    // wall; nothing calls it.
+    void delaySelector(const std::shared_ptr<void>& sender);
     // After the poster loaded.
     void dynamicSetBottom();
     // Pops the page (the player's failure alert asks it).
@@ -231,6 +234,8 @@ private:
     platform::Rect commentListStartFrame() const;
     // Reloads the table unless an overlay is open.
     void reloadUnlessOverlay();
+    // Takes the closed overlays away; false while one is open again.
+    bool removeClosedOverlays();
     void previewOrStillsFailed();
     void rebuildTempDataArray();
     bool isBelowSystem5() const;

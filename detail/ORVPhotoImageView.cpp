@@ -192,6 +192,19 @@ Rect ORVPhotoImageView::frameToFitCurrentView() const {
     return Rect((page.width - w) / 2, (page.height - h) / 2, w, h);
 }
 
+Size ORVPhotoImageView::sizeForPopover() const {
+    auto image = imageView_ ? imageView_->image() : nullptr;
+    Size size = image ? image->size() : Size{};
+    if (!(size.width > 0 && size.height > 0)) return Size{480, 480};
+    auto scaledToLongerSide = [](Size s, double side) {
+        double f = side / std::max(s.width, s.height);
+        return Size{s.width * f, s.height * f};
+    };
+    if (std::max(size.width, size.height) > 480) size = scaledToLongerSide(size, 480);
+    if (size.width < 320 || size.height < 320) size = scaledToLongerSide(size, 320);
+    return size;
+}
+
 void ORVPhotoImageView::layoutScrollViewAnimated(bool animated) {
     if (!scrollView_) return;
     auto fit = [this] {

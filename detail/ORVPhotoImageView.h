@@ -57,6 +57,10 @@ public:
     void layoutScrollViewAnimated(bool animated);
     // The zoom view's frame that fits the shown picture into the page.
     platform::Rect frameToFitCurrentView() const;
+    // A popover's size for the photo (tablets only): its longer side at most
+    // 480, the whole scaled to a longer side of 320 when a side is below 320;
+    // 480 x 480 without a picture.
+    platform::Size sizeForPopover() const;
     void killScrollViewZoom();
     void rotateToOrientation(platform::InterfaceOrientation orientation);
     void rotate(platform::GestureRecognizer& recognizer);

@@ -42,6 +42,7 @@ ORVPhotoViewController::ORVPhotoViewController(std::shared_ptr<ORVPhotoSource> s
     : CommonViewController(), photoSource_(std::move(source)) {
     int count = numberOfPhotos();
     pageIndex_ = count > 0 ? std::clamp(index, 0, count - 1) : 0;
+    setWantsFullScreenLayout(true);
     auto& centre = NotificationCenter::defaultCenter();
     observers_.push_back(centre.addObserver(
         ORVPhotoImageView::kToggleBarsNotification, nullptr, [this](const Notification&) { toggleBarsNotification(); },
@@ -237,6 +238,12 @@ void ORVPhotoViewController::moveToPhotoAtIndexAnimated(int index, bool animated
     if (index > 0 && photoViews_[index - 1]) photoViews_[index - 1]->killScrollViewZoom();
 }
 
+void ORVPhotoViewController::moveForward(const std::shared_ptr<Control>&) {
+    moveToPhotoAtIndexAnimated(pageIndex_ + 1, false);
+}
+
+void ORVPhotoViewController::moveBack(const std::shared_ptr<Control>&) { moveToPhotoAtIndexAnimated(pageIndex_ - 1, false); }
+
 void ORVPhotoViewController::layoutScrollViewSubviews() {
     if (!scrollView_) return;
     int i = currentPhotoIndex();
@@ -354,10 +361,9 @@ void ORVPhotoViewController::hideTheSavedView() {
     savedView_.reset();
 }
 
-void ORVPhotoViewController::willRotateToInterfaceOrientation(InterfaceOrientation orientation) {
+void ORVPhotoViewController::willRotateToInterfaceOrientationDuration(InterfaceOrientation orientation, double) {
     rotating_ = true;
-    bool landscape = orientation == InterfaceOrientation::LandscapeLeft || orientation == InterfaceOrientation::LandscapeRight;
-    if (landscape && scrollView_) {
+    if (isLandscape(orientation) && scrollView_) {
         Rect screen = Screen::bounds();
         scrollView_->setContentSize(Size{screen.height() * numberOfPhotos(), screen.width()});
     }
@@ -366,7 +372,7 @@ void ORVPhotoViewController::willRotateToInterfaceOrientation(InterfaceOrientati
     }
 }
 
-void ORVPhotoViewController::willAnimateRotationToInterfaceOrientation(InterfaceOrientation orientation) {
+void ORVPhotoViewController::willAnimateRotationToInterfaceOrientationDuration(InterfaceOrientation orientation, double) {
     for (const auto& page : photoViews_) {
         if (page) page->rotateToOrientation(orientation);
     }

@@ -3,7 +3,8 @@
 // in the paging view; freed pages are reused), a single tap hides or shows
 // the bars, "保存" writes the shown photo to the photo album and confirms with
 // a picture for 2 seconds, "返回" tells the opener the last index and goes
-// back. The title reads "第N张（共M张）". Built in code.
+// back. The title reads "第N张（共M张）". Laid out over the whole screen, under
+// the bars; it turns to both landscape orientations. Built in code.
 #pragma once
 
 #include <memory>
@@ -44,16 +45,23 @@ public:
     void viewWillDisappear(bool animated) override;
     void viewDidUnload() override;
     bool shouldAutorotateToInterfaceOrientation(platform::InterfaceOrientation orientation) const override;
-    void willRotateToInterfaceOrientation(platform::InterfaceOrientation orientation);
-    void willAnimateRotationToInterfaceOrientation(platform::InterfaceOrientation orientation);
-    void didRotateFromInterfaceOrientation(platform::InterfaceOrientation from);
+    void willRotateToInterfaceOrientationDuration(platform::InterfaceOrientation orientation, double duration) override;
+    void willAnimateRotationToInterfaceOrientationDuration(platform::InterfaceOrientation orientation,
+                                                           double duration) override;
+    void didRotateFromInterfaceOrientation(platform::InterfaceOrientation from) override;
+    bool isRotating() const { return rotating_; }
 
     void back(const std::shared_ptr<platform::Control>& sender) override;
     int currentPhotoIndex() const { return pageIndex_; }
     int centerPhotoIndex() const;
     void moveToPhotoAtIndexAnimated(int index, bool animated);
+    // The next or the previous photo, not animated (nothing calls them).
+    void moveForward(const std::shared_ptr<platform::Control>& sender);
+    void moveBack(const std::shared_ptr<platform::Control>& sender);
     void setBarsHiddenAnimated(bool hidden, bool animated);
     void savePhoto();
+    // Nothing to do once a save finished; nothing calls it.
+    void doneSavingImage() {}
 
     const std::shared_ptr<ORVPhotoSource>& photoSource() const { return photoSource_; }
     // One entry per photo: the page serving it, or nullptr.

@@ -11,6 +11,9 @@ PosterCell::PosterCell(Rect frame) : UICommonCell(TableViewCellStyle::Default, "
     if (!frame.isEmpty()) setFrame(frame);
 }
 
+PosterCell::PosterCell(TableViewCellStyle style, std::string reuseIdentifier)
+    : UICommonCell(style, std::move(reuseIdentifier)) {}
+
 double PosterCell::heightForRow(int) {
     auto d = delegate();
     auto poster = d ? d->mediaImage() : nullptr;

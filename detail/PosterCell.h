@@ -8,6 +8,7 @@
 class PosterCell : public UICommonCell {
 public:
     explicit PosterCell(platform::Rect frame = {});
+    PosterCell(platform::TableViewCellStyle style, std::string reuseIdentifier);
 
     double heightForHeader() override { return 3.0; }
     double heightForFooter() override { return 3.0; }

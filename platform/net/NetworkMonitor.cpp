@@ -1,9 +1,6 @@
 // NetworkMonitor: the simulated network status and its change notifications.
 #include "platform/net/NetworkMonitor.h"
 
-#include <ifaddrs.h>
-#include <net/if.h>
-
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -20,23 +17,14 @@ std::mutex gMutex;
 std::optional<NetworkStatus> gStatus;  // nothing: not read from the host yet
 std::vector<std::weak_ptr<NetworkMonitor>> gStarted;
 
-// Wi-Fi when some interface other than loopback is up.
-NetworkStatus hostStatus() {
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return NetworkStatusNone;
-    NetworkStatus status = NetworkStatusNone;
-    for (ifaddrs* a = list; a; a = a->ifa_next) {
-        if ((a->ifa_flags & IFF_UP) && !(a->ifa_flags & IFF_LOOPBACK) && a->ifa_addr) {
-            status = NetworkStatusWiFi;
-            break;
-        }
-    }
-    freeifaddrs(list);
-    return status;
-}
+// The simulated phone starts on Wi-Fi whatever the host's interfaces are:
+// with the network off every request fails at once, so a host that has only
+// loopback (a build sandbox, a laptop offline) must not start the phone in
+// airplane mode, or the demo service on 127.0.0.1 could not be reached.
+constexpr NetworkStatus kStartStatus = NetworkStatusWiFi;
 
 NetworkStatus statusLocked() {
-    if (!gStatus) gStatus = hostStatus();
+    if (!gStatus) gStatus = kStartStatus;
     return *gStatus;
 }
 

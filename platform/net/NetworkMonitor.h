@@ -1,6 +1,5 @@
 // The network-status monitor. On this platform the status is simulated: one
-// process-wide value that starts as Wi-Fi when a non-loopback interface is up
-// (none otherwise) and that tests and the device console change with
+// process-wide value that starts as Wi-Fi and that tests and the device console change with
 // setSimulatedStatus(). Every started monitor then gets
 // kReachabilityChangedNotification on the main thread, with itself as object.
 //
@@ -44,7 +43,7 @@ public:
     // every started monitor (from the main loop when called off it). Any thread.
     static void setSimulatedStatus(NetworkStatus status);
     static NetworkStatus simulatedStatus();
-    // Back to the status the interfaces suggest (between tests).
+    // Back to the starting status, Wi-Fi (between tests).
     static void resetSimulatedStatus();
 
 private:

@@ -154,6 +154,7 @@ bool Application::rotateDevice(InterfaceOrientation orientation) {
     if (orientation == deviceOrientation_) return false;
     deviceOrientation_ = orientation;
     post(kDeviceOrientationDidChangeNotification);
+    if (auto window = keyWindow()) window->rotateToInterfaceOrientation(orientation);
     return true;
 }
 

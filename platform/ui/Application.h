@@ -5,7 +5,8 @@
 //
 // The simulated device drives it: launch(), pressHome(), returnToForeground(),
 // lock(), memoryWarning(), deliverRemoteNotification(), terminate(), and
-// rotateDevice() (which only posts the device's orientation change). Each runs
+// rotateDevice() (which posts the device's orientation change and has the key
+// window turn its screens when the one on top accepts it). Each runs
 // the delegate's callbacks in the platform's order and posts the matching
 // notification on the default notification centre. During
 // applicationWillEnterForeground the state still reads Background (2), as on
@@ -35,6 +36,10 @@ class Window;
 enum class ApplicationState { Active = 0, Inactive = 1, Background = 2 };
 
 enum class InterfaceOrientation { Portrait = 1, PortraitUpsideDown = 2, LandscapeRight = 3, LandscapeLeft = 4 };
+
+inline bool isLandscape(InterfaceOrientation orientation) {
+    return orientation == InterfaceOrientation::LandscapeLeft || orientation == InterfaceOrientation::LandscapeRight;
+}
 
 enum RemoteNotificationType : unsigned {
     RemoteNotificationTypeNone = 0,
@@ -128,9 +133,10 @@ public:
     // before it becomes active. Not launched: the app launches with it.
     void deliverRemoteNotification(const Value& userInfo);
     bool terminate();
-    // The device turns: posts kDeviceOrientationDidChangeNotification. False
-    // when it already is in that orientation. The status bar does not follow:
-    // screens that turn set it themselves.
+    // The device turns: posts kDeviceOrientationDidChangeNotification, then
+    // the key window turns the screen on top when it accepts the orientation
+    // (Window::rotateToInterfaceOrientation; the status bar follows). False
+    // when the device already is in that orientation.
     bool rotateDevice(InterfaceOrientation orientation);
     InterfaceOrientation deviceOrientation() const { return deviceOrientation_; }
 

@@ -26,7 +26,7 @@ void ImageView::setImageWithURLPlaceholderImageSuccessFailure(const std::string&
                                                               LoadSuccess success, LoadFailure failure) {
     cancelCurrentImageLoad();
     imageURL_ = url;
-    if (placeholder) image_ = std::move(placeholder);
+    image_ = std::move(placeholder);
     if (url.empty()) {
         if (failure) failure("no address");
         return;

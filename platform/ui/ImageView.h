@@ -36,8 +36,8 @@ public:
     // What is shown now.
     std::shared_ptr<Image> currentImage() const;
 
-    // --- pictures of addresses. The placeholder (when given) shows at once;
-    // the picture replaces it when it arrives (before the call returns when a
+    // --- pictures of addresses. The placeholder shows at once (none: the
+    // view shows nothing, not its old image); the picture replaces it when it arrives (before the call returns when a
     // cache holds it), then success runs; on failure the placeholder stays and
     // failure runs. A newer load, cancelCurrentImageLoad or the view's end
     // drops the pending one (its callbacks never run). An empty address fails

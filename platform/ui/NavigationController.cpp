@@ -46,9 +46,18 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::appearanceChi
     return {};
 }
 
-Rect NavigationController::contentFrame() const {
-    Size size = isViewLoaded() ? const_cast<NavigationController*>(this)->view()->bounds().size
-                               : Screen::applicationFrame().size;
+Rect NavigationController::contentFrame(const ViewController& screen) const {
+    auto* self = const_cast<NavigationController*>(this);
+    if (screen.wantsFullScreenLayout()) {
+        // The whole screen (the window's bounds), in this view's points.
+        auto window = isViewLoaded() ? self->view()->window() : nullptr;
+        if (window) {
+            Point origin = self->view()->convertPointFromView(Point{}, window.get());
+            return Rect(origin, window->bounds().size);
+        }
+        return Rect(Point{0, -Screen::applicationFrame().y()}, Screen::bounds().size);
+    }
+    Size size = isViewLoaded() ? self->view()->bounds().size : Screen::applicationFrame().size;
     double top = barHidden_ ? 0 : NavigationBar::kHeight;
     return Rect(0, top, size.width, size.height - top);
 }
@@ -68,7 +77,7 @@ void NavigationController::loadView() {
     bar_->setFrame(Rect(0, 0, root->bounds().width(), NavigationBar::kHeight));
     if (auto top = topViewController()) {
         auto v = top->view();
-        v->setFrame(contentFrame());
+        v->setFrame(contentFrame(*top));
         root->addSubview(v);
     }
     root->addSubview(bar_);
@@ -82,13 +91,14 @@ void NavigationController::switchScreens(const std::shared_ptr<ViewController>& 
     auto toView = to->view();  // pushing loads the screen's view in any case
     if (!isViewLoaded()) return;
     bool onScreen = isAppeared() && view()->window();
+    toView->setFrame(contentFrame(*to));
     if (onScreen) {
         from->beginAppearanceTransition(false, animated);
         to->beginAppearanceTransition(true, animated);
     }
-    toView->setFrame(contentFrame());
     view()->insertSubviewBelowSubview(toView, bar_);
     if (from->isViewLoaded() && from != to) from->view()->removeFromSuperview();
+    if (auto window = view()->window()) window->rotateToSupportedOrientation();
     if (!onScreen) {
         for (auto& vc : released) vc->setParentViewController(nullptr);
         return;
@@ -112,7 +122,7 @@ bool NavigationController::pushViewControllerAnimated(const std::shared_ptr<View
         refreshBar();
         if (isViewLoaded()) {
             auto v = controller->view();
-            v->setFrame(contentFrame());
+            v->setFrame(contentFrame(*controller));
             view()->insertSubviewBelowSubview(v, bar_);
         }
         return true;
@@ -149,7 +159,31 @@ void NavigationController::setNavigationBarHiddenAnimated(bool hidden, bool anim
     (void)animated;
     barHidden_ = hidden;
     bar_->setHidden(hidden);
-    if (auto top = topViewController(); top && top->isViewLoaded() && isViewLoaded()) top->view()->setFrame(contentFrame());
+    if (auto top = topViewController(); top && top->isViewLoaded() && isViewLoaded()) top->view()->setFrame(contentFrame(*top));
+}
+
+bool NavigationController::shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) const {
+    auto top = topViewController();
+    return top ? top->shouldAutorotateToInterfaceOrientation(orientation)
+               : ViewController::shouldAutorotateToInterfaceOrientation(orientation);
+}
+
+void NavigationController::willRotateToInterfaceOrientationDuration(InterfaceOrientation orientation, double duration) {
+    if (auto top = topViewController()) top->willRotateToInterfaceOrientationDuration(orientation, duration);
+}
+
+void NavigationController::willAnimateRotationToInterfaceOrientationDuration(InterfaceOrientation orientation,
+                                                                              double duration) {
+    auto top = topViewController();
+    if (isViewLoaded()) {
+        bar_->setFrame(Rect(0, 0, view()->bounds().width(), NavigationBar::kHeight));
+        if (top && top->isViewLoaded()) top->view()->setFrame(contentFrame(*top));
+    }
+    if (top) top->willAnimateRotationToInterfaceOrientationDuration(orientation, duration);
+}
+
+void NavigationController::didRotateFromInterfaceOrientation(InterfaceOrientation from) {
+    if (auto top = topViewController()) top->didRotateFromInterfaceOrientation(from);
 }
 
 }  // namespace platform

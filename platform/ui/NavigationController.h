@@ -7,7 +7,10 @@
 // screen.
 //
 // Its view fills the application frame: the bar at the top (unless hidden),
-// the top screen's view below it.
+// the top screen's view below it (or, for a screen that wants full-screen
+// layout, over the whole screen, under the status bar and the bar). A screen's
+// view has its place before its will-appear. It turns as its top screen does
+// and passes the rotation callbacks on to it.
 #pragma once
 
 #include <memory>
@@ -46,13 +49,20 @@ public:
     std::vector<std::shared_ptr<ViewController>> childViewControllers() const override { return stack_; }
     void loadView() override;
 
+    bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) const override;
+    void willRotateToInterfaceOrientationDuration(InterfaceOrientation orientation, double duration) override;
+    // Lays the bar and the top screen out in the turned size first.
+    void willAnimateRotationToInterfaceOrientationDuration(InterfaceOrientation orientation, double duration) override;
+    void didRotateFromInterfaceOrientation(InterfaceOrientation from) override;
+
 protected:
     std::vector<std::shared_ptr<ViewController>> appearanceChildren() const override;
 
 private:
     void adoptChildren();
     void refreshBar();
-    Rect contentFrame() const;
+    // Where the screen's view goes in the controller's view.
+    Rect contentFrame(const ViewController& screen) const;
     // Replaces the shown screen `from` by `to` (the stack already changed).
     void switchScreens(const std::shared_ptr<ViewController>& from, const std::shared_ptr<ViewController>& to,
                        bool animated, std::vector<std::shared_ptr<ViewController>> released);

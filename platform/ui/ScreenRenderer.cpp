@@ -547,7 +547,9 @@ bool showsLandscape() {
 
 Bitmap ScreenRenderer::renderScreen(double scale) {
     if (!(scale > 0)) scale = Screen::scale();
-    const bool landscape = showsLandscape();
+    // A window turned with the device is laid out in landscape points already.
+    const bool turned = isLandscape(Application::shared().statusBarOrientation());
+    const bool landscape = turned || showsLandscape();
     Rect screen = Screen::bounds();
     if (landscape) screen = Rect(0, 0, screen.height(), screen.width());
     cairo_surface_t* surface = makeCanvas(screen.size, scale);
@@ -564,7 +566,7 @@ Bitmap ScreenRenderer::renderScreen(double scale) {
         }
         // The device's status bar covers the top of the screen.
         Rect app = Screen::applicationFrame();
-        if (app.y() > 0 && !landscape) {
+        if (app.y() > 0 && (turned || !landscape)) {
             cairo_rectangle(cr, 0, 0, screen.width(), app.y());
             cairo_set_source_rgb(cr, 0, 0, 0);
             cairo_fill(cr);

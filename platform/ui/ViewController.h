@@ -77,6 +77,21 @@ public:
         return orientation == InterfaceOrientation::Portrait;
     }
     InterfaceOrientation interfaceOrientation() const { return Application::shared().statusBarOrientation(); }
+    // When the device turns to an orientation the screen on top accepts, the
+    // key window turns it (Window::rotateToInterfaceOrientation): will-rotate
+    // with the old size, then the views take the new size and will-animate
+    // follows, did-rotate once the turn is over. Containers pass them on.
+    virtual void willRotateToInterfaceOrientationDuration(InterfaceOrientation orientation, double duration) {
+        (void)orientation, (void)duration;
+    }
+    virtual void willAnimateRotationToInterfaceOrientationDuration(InterfaceOrientation orientation, double duration) {
+        (void)orientation, (void)duration;
+    }
+    virtual void didRotateFromInterfaceOrientation(InterfaceOrientation from) { (void)from; }
+    // Full-screen layout: a navigation controller lays the view out over the
+    // whole screen, under the status bar and its own bar, whether they show or not.
+    bool wantsFullScreenLayout() const { return wantsFullScreenLayout_; }
+    void setWantsFullScreenLayout(bool wants) { wantsFullScreenLayout_ = wants; }
 
     // --- title and navigation
     const std::string& title() const { return title_; }
@@ -155,6 +170,7 @@ private:
     std::weak_ptr<ViewController> presenting_;
     Appearance appearance_ = Appearance::Disappeared;
     bool appearanceAnimated_ = false;
+    bool wantsFullScreenLayout_ = false;
     Transition modalTransition_;
     std::map<std::string, std::function<bool(const std::shared_ptr<View>&)>> outletSlots_;
     std::map<std::string, std::weak_ptr<View>> outlets_;

@@ -46,6 +46,53 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
     if (visible) rootViewController_->endAppearanceTransition();
 }
 
+std::shared_ptr<ViewController> Window::topViewController() const {
+    auto top = rootViewController_;
+    while (top && top->presentedViewController()) top = top->presentedViewController();
+    return top;
+}
+
+void Window::rotateToSupportedOrientation() {
+    auto top = topViewController();
+    auto& application = Application::shared();
+    if (!top || top->shouldAutorotateToInterfaceOrientation(application.statusBarOrientation())) return;
+    if (!rotateToInterfaceOrientation(application.deviceOrientation())) rotateToInterfaceOrientation(InterfaceOrientation::Portrait);
+}
+
+bool Window::rotateToInterfaceOrientation(InterfaceOrientation orientation) {
+    auto top = topViewController();
+    auto& application = Application::shared();
+    const InterfaceOrientation from = application.statusBarOrientation();
+    if (!top || orientation == from || !top->shouldAutorotateToInterfaceOrientation(orientation) ||
+        !top->shouldAutorotateToInterfaceOrientation(InterfaceOrientation::Portrait)) {
+        return false;
+    }
+    finishRotation();
+    top->willRotateToInterfaceOrientationDuration(orientation, kRotationDuration);
+    application.setStatusBarOrientation(orientation);
+    const Size screen = Screen::bounds().size;
+    const Size turned = isLandscape(orientation) ? Size{screen.height, screen.width} : screen;
+    setFrame(Rect(frame().origin, turned));
+    const double statusBar = application.isStatusBarHidden() ? 0 : Screen::kStatusBarHeight;
+    const Rect content(0, statusBar, turned.width, turned.height - statusBar);
+    for (auto vc = rootViewController_; vc; vc = vc->presentedViewController()) {
+        if (vc->isViewLoaded() && vc->view()->superview().get() == this) vc->view()->setFrame(content);
+    }
+    top->willAnimateRotationToInterfaceOrientationDuration(orientation, kRotationDuration);
+    std::weak_ptr<ViewController> weak = top;
+    rotationFinish_ = [weak, from] {
+        if (auto vc = weak.lock()) vc->didRotateFromInterfaceOrientation(from);
+    };
+    rotationTimer_ = RunLoop::main().after(kRotationDuration, [this] { finishRotation(); });
+    return true;
+}
+
+void Window::finishRotation() {
+    auto finish = std::move(rotationFinish_);
+    rotationFinish_ = nullptr;
+    if (finish) finish();
+}
+
 bool Window::sendTouch(TouchPhase phase, Point location) {
     std::shared_ptr<View> target;
     if (phase == TouchPhase::Began) {

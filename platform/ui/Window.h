@@ -1,12 +1,17 @@
 // The application's window: the root of the views on the screen. It holds its
 // root view controller (whose view fills the application frame), becomes the
-// key window, and delivers touches: a touch goes to the view it began on (the
-// hit test at that point) until it ends.
+// key window, delivers touches (a touch goes to the view it began on, the hit
+// test at that point, until it ends) and turns its screens with the device.
+// Turned to landscape, the window and its views are laid out in the turned
+// screen's points (480 x 320), as the screenshots show it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/View.h"
 
 namespace platform {
@@ -19,6 +24,7 @@ class Window : public View {
 public:
     static constexpr double kMultiTapInterval = 0.35;
     static constexpr double kMultiTapDistance = 20;
+    static constexpr double kRotationDuration = 0.3;
 
     // A window starts hidden; makeKeyAndVisible shows it.
     explicit Window(Rect frame);
@@ -46,9 +52,25 @@ public:
     // The view of the touch in progress, if any.
     std::shared_ptr<View> touchedView() const { return touchView_.lock(); }
 
+    // Turns the screen on top (the root controller, or the last one presented
+    // over it) to the orientation when it accepts it and turns with the device
+    // (one shown only in landscape stays as it is): will-rotate; the status bar
+    // takes the orientation, the window and the screens' views the turned
+    // size; will-animate; did-rotate kRotationDuration later on the main loop
+    // (a new turn first finishes one still running). False when nothing turns.
+    bool rotateToInterfaceOrientation(InterfaceOrientation orientation);
+    // After the screen on top changed: when it does not take the current
+    // orientation, turns it to the device's orientation, or upright.
+    void rotateToSupportedOrientation();
+    bool isRotating() const { return static_cast<bool>(rotationFinish_); }
+
     std::string kind() const override { return "Window"; }
 
 private:
+    // The root controller, or the last one presented over it.
+    std::shared_ptr<ViewController> topViewController() const;
+    // Sends a pending did-rotate now.
+    void finishRotation();
     // Hands the phase to the touch's recognisers, deepest first; answers
     // whether one of them took the touch away from its view.
     bool feedRecognizers(TouchPhase phase, const std::vector<Touch>& touches);
@@ -63,6 +85,8 @@ private:
     std::vector<std::weak_ptr<GestureRecognizer>> winners_;
     bool touchCancelled_ = false;
     bool lastTouchTaken_ = false;
+    std::function<void()> rotationFinish_;
+    Timer rotationTimer_;
 };
 
 }  // namespace platform

@@ -20,6 +20,7 @@
 #include "core/FilterCondition.h"
 #include "platform/foundation/Files.h"
 #include "platform/net/NetworkMonitor.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
@@ -288,6 +289,12 @@ TEST_F(FilterTest, AHistoryEntryOpensItsListAgainAndMovesFirst) {
     EXPECT_EQ(titlesOf(*FilterHistoryViewControlle::getFilterHistoryData("tv")), (std::vector<std::string>{"内地", "美国"}));
     ASSERT_TRUE(waitFor([&] { return !origin.requestsFor("/ecom_mobile/ubfilterstr").empty(); }));
     EXPECT_EQ(origin.requestsFor("/ecom_mobile/ubfilterstr")[0].queryValue("condition"), "order-pl_region-cn");
+
+    // The condition the detail page sends follows the list's own order change.
+    ASSERT_FALSE(list->orderArr().empty());
+    list->touchUpInsideSegmentIndex(0);
+    EXPECT_EQ(FilterCondition::shareInstance()->filterCondition(), "order-" + list->orderArr()[0] + "_region-cn");
+    EXPECT_EQ(list->orderArr()[0], "nt");
 }
 
 TEST_F(FilterTest, AnEmptyHistoryShowsItsPrompt) {
@@ -298,6 +305,25 @@ TEST_F(FilterTest, AnEmptyHistoryShowsItsPrompt) {
     EXPECT_TRUE(historyPage->listArr().empty());
     ASSERT_NE(historyPage->noResultView(), nullptr);
     EXPECT_EQ(historyPage->noResultView()->frame().origin, (Point{58, 115}));
+}
+
+TEST_F(FilterTest, AClearAllSheetDeletesTheHistoryUnlessCancelled) {
+    FilterHistoryViewControlle::writeFilterHistoryDataToFileFilterDicFileName("内地", channelFilter("tv"), "tv");
+    openFilterPage("tv");
+    auto historyPage = std::make_shared<FilterHistoryViewControlle>("tv");
+    navigation->pushViewControllerAnimated(historyPage, false);
+    nextTap();
+    ActionSheet sheet("", historyPage, std::string("取消"), std::string("清空"));
+    ASSERT_EQ(historyPage->listArr().size(), 1u);
+
+    historyPage->actionSheetDidDismissWithButtonIndex(sheet, sheet.cancelButtonIndex());
+    EXPECT_EQ(historyPage->listArr().size(), 1u);
+    EXPECT_TRUE(FilterHistoryViewControlle::getFilterHistoryData("tv"));
+
+    historyPage->actionSheetDidDismissWithButtonIndex(sheet, sheet.destructiveButtonIndex());
+    EXPECT_TRUE(historyPage->listArr().empty());
+    EXPECT_FALSE(FilterHistoryViewControlle::getFilterHistoryData("tv"));
+    EXPECT_EQ(historyPage->FilterHistoryTableView()->numberOfRowsInSection(0), 0);
 }
 
 }  // namespace

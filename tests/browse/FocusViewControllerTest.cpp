@@ -152,6 +152,26 @@ TEST_F(FocusPagerTest, PrefetchesOnePictureAtATimeAheadThenStops) {
     EXPECT_TRUE(focus->preRequestIndexes().empty());
 }
 
+TEST_F(FocusPagerTest, APictureThatFailsShowsNothingAndHoldsThePrefetchBack) {
+    focus = std::make_shared<FocusViewController>();
+    navigation = showInWindow(focus);
+    focus->setFocusList(items(6));
+    origin.serve("/p/2.png", "", "text/plain", 404);
+    focus->drawImages();
+    ASSERT_TRUE(waitFor([&] { return focus->leftView()->image() && focus->middleView()->image() && focus->rightView()->image(); }));
+
+    swipe(-100);  // item 2 comes in as the right neighbour, where item 1 was
+    EXPECT_EQ(shown(), around(0, 1, 2));
+    ASSERT_TRUE(waitFor([&] { return !origin.requestsFor("/p/2.png").empty(); }));
+    settle();
+    EXPECT_EQ(focus->rightView()->image(), nullptr) << "not the previous item's picture";
+    for (int tick = 0; tick < 5; ++tick) clock->advance(FocusViewController::kPreloadInterval);
+    EXPECT_TRUE(focus->preRequestIndexes().empty());
+    EXPECT_FALSE(focus->isPreRequestImagesFinished());
+    EXPECT_TRUE(origin.requestsFor("/p/3.png").empty());
+    EXPECT_TRUE(origin.requestsFor("/p/4.png").empty());
+}
+
 TEST_F(FocusPagerTest, AFailedRequestShowsOneNoNetworkViewAndHidesTheDots) {
     origin.setFault("/", {.dropConnection = true});
     focus = std::make_shared<FocusViewController>();

@@ -164,6 +164,16 @@ TEST_F(HomePageTest, FocusBadgeCountsItemsNotInTheRecordUntilTheFocusScreenIsOpe
     EXPECT_EQ(midsOf(*HomePageViewController::getFocusRecordFromFile(home->focusItemRecordPath())),
               (std::vector<std::string>{"m1", "m2"}));
 
+    // An answer that parses to nothing empties the list, and nothing is new.
+    origin.serveJSON("/", R"({"return":"fail"})");
+    int before = home->focusAnswers;
+    home->loadFousItems();
+    ASSERT_TRUE(waitFor([&] { return home->focusAnswers > before; }));
+    EXPECT_TRUE(home->focusList().empty());
+    EXPECT_TRUE(home->focusItemBadge()->isHidden());
+    reloadFocus({"m3", "m1", "m4"});
+    EXPECT_EQ(home->focusItemBadge()->badgeText(), "2");
+
     // Opening the focus screen records what the user sees and hides the badge.
     tap(100);
     EXPECT_TRUE(home->focusItemBadge()->isHidden());

@@ -1,9 +1,12 @@
-// The push API client: the exact registration and badge-reset requests the
-// push server receives, and nothing sent before a token has arrived.
+// The push API client: the exact registration, badge-reset and data requests
+// the push server receives, nothing sent before a token has arrived, and the
+// registration record file.
 #include <gtest/gtest.h>
 
 #include "core/ConnectPushServer.h"
 #include "platform/device/DeviceInfo.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/PropertyList.h"
 #include "tests/core/ClientWorld.h"
 
 using namespace platform;
@@ -41,6 +44,30 @@ TEST_F(ConnectPushServerTest, RegistrationSendsTheDeviceWithTheTokenEscapedAndTh
     push.SynchPushServer();
     ASSERT_TRUE(waitFor([&] { return origin.requestsFor("/api/reset_badge.php").size() == 1; }));
     EXPECT_EQ(origin.requestsFor("/api/reset_badge.php")[0].rawQuery, "devicetoken=%3C0a1b2c3d%204e5f6071%3E");
+}
+
+TEST_F(ConnectPushServerTest, TheDataRequestAndTheRegistrationRecord) {
+    push.deviceToken = "<0a1b2c3d>";
+    push.startDownloadingDataFromProvider();
+    ASSERT_TRUE(waitFor([&] { return origin.requestsFor("/api/downloaddata.php").size() == 1; }));
+    EXPECT_EQ(origin.requestsFor("/api/downloaddata.php")[0].rawQuery, "devicetoken=%3C0a1b2c3d%3E");
+
+    EXPECT_EQ(push.GetRegistFlag(), "False") << "no record yet";
+    struct Case {
+        std::string recordedToken, flag, expected;
+    };
+    const Case cases[] = {
+        {"<0a1b2c3d>", "True", "True"},
+        {"<0a1b2c3d>", "1", "1"},
+        {"<ffffffff>", "True", "False"},  // written for another token
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(ConnectPushServer::writeRegistMesToFileAndTokenAndFlag(kMac, c.recordedToken, c.flag));
+        EXPECT_EQ(push.GetRegistFlag(), c.expected) << c.recordedToken << " " << c.flag;
+    }
+    auto record = PropertyList::read(Paths::documents().string() + "/KelvaroRegistData.txt");
+    ASSERT_TRUE(record);
+    EXPECT_EQ(*record, (Value{{"deviceid", kMac}, {"deviceToken", "<ffffffff>"}, {"Flag", "True"}}));
 }
 
 TEST_F(ConnectPushServerTest, NothingIsSentWithoutATokenOrAPushServer) {

@@ -141,6 +141,9 @@ TEST_F(CommentListTest, RowsFitTheirText) {
     cell.loadview(comment);
     EXPECT_EQ(cell.stars()->image()->name(), "D0_c_star4.png");
     EXPECT_GT(cell.comment()->frame().height(), 32);
+    comment.setStars(std::nullopt);  // no stars: none, not the reused cell's
+    cell.loadview(comment);
+    EXPECT_EQ(cell.stars()->image()->name(), "D0_c_star0.png");
     EXPECT_EQ(cell.contentImageView()->frame().height(), 16 + cell.comment()->frame().height());
 
     list->providerDidGetCommentList(page(1));

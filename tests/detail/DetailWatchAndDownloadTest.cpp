@@ -232,6 +232,7 @@ TEST_F(DetailWatchAndDownloadTest, TheBannerTellsTheTasksPlaceAndGoesWithTheTask
     page->showRightNavgationButtons();
     ASSERT_TRUE(downloadButton(*page));
     EXPECT_EQ(downloadButton(*page)->currentTitle(), "下载");
+    page->commentTableView()->setContentOffset({0, 200});
     page->downloadVideo(nullptr);
     ASSERT_TRUE(waitFor([&] { return !downloads->added.empty(); }));
 
@@ -242,7 +243,7 @@ TEST_F(DetailWatchAndDownloadTest, TheBannerTellsTheTasksPlaceAndGoesWithTheTask
     EXPECT_EQ(page->commentTableView()->tableHeaderView(), page->downloadCountCell());
     EXPECT_EQ(page->commentTableView()->contentOffset(), (Point{0, 0})) << "the banner is seen";
     clock->advance(2.0);
-    EXPECT_EQ(page->commentTableView()->contentOffset(), (Point{0, 50})) << "then scrolled out of sight";
+    EXPECT_EQ(page->commentTableView()->contentOffset(), (Point{0, 200})) << "then back where the user was";
 
     downloads->deleteTask();
     page->viewWillAppear(false);
@@ -285,6 +286,7 @@ TEST_F(DetailWatchAndDownloadTest, TheSectionBuiltPageWatchesAndDownloadsAsTheLi
     page->showRightNavgationButtons();
     ASSERT_TRUE(downloadButton(*page));
     EXPECT_EQ(downloadButton(*page)->currentTitle(), "下载");
+    page->detailTableView()->setContentOffset({0, 200});
     page->downloadVideo(nullptr);
     ASSERT_TRUE(waitFor([&] { return !downloads->added.empty(); }));
     EXPECT_TRUE(alerts().empty());
@@ -295,7 +297,7 @@ TEST_F(DetailWatchAndDownloadTest, TheSectionBuiltPageWatchesAndDownloadsAsTheLi
     EXPECT_EQ(page->detailTableView()->tableHeaderView(), page->parts().downloadCountCell);
     EXPECT_EQ(page->detailTableView()->contentOffset(), (Point{0, 0}));
     clock->advance(2.0);
-    EXPECT_EQ(page->detailTableView()->contentOffset(), (Point{0, 50}));
+    EXPECT_EQ(page->detailTableView()->contentOffset(), (Point{0, 50})) << "just past the banner, not back at 200";
     navigation->popToRootViewControllerAnimated(false);
 
     // The live page hands the manager the same request.

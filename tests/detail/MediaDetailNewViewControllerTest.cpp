@@ -86,6 +86,10 @@ TEST_F(MediaDetailNewTest, EverySectionAnswersForEachKindOfRecord) {
         auto plot = at<PlotAndFeatureCell>(*page, 2);
         auto feature = at<PlotAndFeatureCell>(*page, 3);
         ASSERT_TRUE(poster && stills && plot && feature && at<UICommonSection>(*page, 4));
+        EXPECT_EQ(poster->reuseIdentifier(), "MediaDetailPoster");
+        EXPECT_EQ(stills->reuseIdentifier(), "MediaDetailStills");
+        EXPECT_EQ(plot->reuseIdentifier(), "MediaDetailPlot");
+        EXPECT_EQ(feature->reuseIdentifier(), "MediaDetailFeature");
         for (const auto& cell : {std::static_pointer_cast<UICommonCell>(poster), std::static_pointer_cast<UICommonCell>(stills),
                                  std::static_pointer_cast<UICommonCell>(plot), std::static_pointer_cast<UICommonCell>(feature)})
             EXPECT_EQ(cell->delegate().get(), static_cast<UICommonCellDelegate*>(page.get()));

@@ -6,6 +6,7 @@
 // catalogue server.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,31 @@ TEST_F(MediaDetailTest, StillsPagesFollowOneAnotherUntilTheTotalIsHeld) {
     EXPECT_EQ(origin.requestsFor("/picture/")[0].queryValue("pagesize"), "100");
 }
 
+TEST_F(MediaDetailTest, AStillsTotalIsHeldWithinTheIntegers) {
+    struct Case {
+        Value num;
+        int total;
+    };
+    const Case cases[] = {
+        {250, 250},
+        {"12张", 12},
+        {2.9, 2},
+        {1e300, INT32_MAX},
+        {-1e300, INT32_MIN},
+        {"99999999999999999999", INT32_MAX},
+        {Value::array(), 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> small, big;
+        EXPECT_EQ(MediaDetailParts::readStillsPage(Value{{"num", c.num}, {"content", Value::array()}}, small, big),
+                  std::optional<int>(c.total))
+            << c.num.dump();
+    }
+    auto page = shown(record<KelvaroMediaMovie>("movie"));
+    page->providerDidGetMovieStills(Value{{"num", 1e300}, {"content", Value::array()}});
+    EXPECT_EQ(page->stillsTotalNum(), INT32_MAX);
+}
+
 TEST_F(MediaDetailTest, TheStillsChainStopsWithoutATotalOrWhenAPageBringsNothing) {
     auto noTotal = shown(record<KelvaroMediaMovie>("movie"));
     noTotal->providerDidGetMovieStills(stillsPage(std::nullopt, 100));
@@ -276,6 +302,21 @@ TEST_F(MediaDetailTest, PreviewAndStillsFailuresPromptOncePerPage) {
     clock->advance(5.0);
     page->providerFailGetMovieStills(error);
     EXPECT_EQ(countKind(*page->view(), "ModelessAlert"), 0u);
+}
+
+TEST_F(MediaDetailTest, TheOneArgumentCleanUpLeavesTheStillsReloadToTheTimedOne) {
+    auto page = shown(record<KelvaroMediaMovie>("movie"));
+    page->commentTableView()->layoutSubviews();
+    page->tapDetailCell();
+    page->providerDidGetMovieStills(stillsPage(3, 3));
+    page->delaySelector(nullptr);  // an overlay is open: nothing
+    EXPECT_NE(page->spotTextView()->superview(), nullptr);
+    page->tapDetailCell();
+    page->delaySelector(nullptr);
+    EXPECT_EQ(page->spotTextView()->superview(), nullptr);
+    EXPECT_TRUE(page->isStillsBack());
+    clock->advance(0.35);
+    EXPECT_FALSE(page->isStillsBack());
 }
 
 TEST_F(MediaDetailTest, AnOverlayClosesOnTheSecondTapAndAQuickReopenSurvivesTheCleanUp) {

@@ -13,6 +13,7 @@
 #include "detail/BackFromPhotoViewerProtocol.h"
 #include "detail/MyPhoto.h"
 #include "detail/MyPhotoSource.h"
+#include "detail/ORVPhotoCaptionView.h"
 #include "detail/ORVPhotoImageView.h"
 #include "detail/ORVPhotoScrollView.h"
 #include "detail/ORVPhotoViewController.h"
@@ -28,6 +29,8 @@
 #include "platform/ui/LayerAnimation.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
 #include "tests/core/ClientWorld.h"
@@ -233,6 +236,91 @@ TEST_F(PhotoViewerTest, OpensOnItsPhotoWithTheNeighboursBesideIt) {
     open(1, 0);
     EXPECT_EQ(viewer->title(), "第1张（共1张）");
     EXPECT_EQ(pagesInView(), (std::vector<int>{0}));
+}
+
+TEST_F(PhotoViewerTest, TakesTheWholeScreenUnderTheBars) {
+    open(10, 5);
+    EXPECT_EQ(viewer->view()->convertRectToView(viewer->view()->bounds(), nullptr), Screen::bounds());
+    EXPECT_EQ(viewer->scrollView()->frame(), Rect(0, 0, 320, 480));
+    EXPECT_EQ(viewer->scrollView()->contentSize(), (Size{3201, 480})) << "from the bounds the view ends up with";
+    EXPECT_EQ(viewer->photoViews()[5]->frame(), Rect(1600, 0, 320, 480));
+    EXPECT_EQ(viewer->captionView()->frame().y(), 480 - 40);
+    viewer->setBarsHiddenAnimated(true, false);
+    EXPECT_EQ(viewer->view()->convertRectToView(viewer->view()->bounds(), nullptr), Screen::bounds());
+}
+
+TEST_F(PhotoViewerTest, TurnsWithTheDeviceShowingOnlyTheCurrentPageDuringTheTurn) {
+    open(10, 5);
+    auto& application = Application::shared();
+    application.rotateDevice(InterfaceOrientation::PortraitUpsideDown);  // refused
+    EXPECT_EQ(application.statusBarOrientation(), InterfaceOrientation::Portrait);
+    EXPECT_FALSE(viewer->isRotating());
+
+    struct Case {
+        InterfaceOrientation orientation;
+        Size screen;
+    };
+    const Case cases[] = {
+        {InterfaceOrientation::LandscapeLeft, {480, 320}},
+        {InterfaceOrientation::LandscapeRight, {480, 320}},
+        {InterfaceOrientation::Portrait, {320, 480}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.orientation));
+        application.rotateDevice(c.orientation);
+        EXPECT_EQ(application.statusBarOrientation(), c.orientation);
+        EXPECT_TRUE(viewer->isRotating());
+        if (isLandscape(c.orientation)) {
+            EXPECT_EQ(viewer->scrollView()->contentSize(), (Size{480 * 10, 320}));
+        }
+        EXPECT_TRUE(viewer->photoViews()[4]->isHidden());
+        EXPECT_FALSE(viewer->photoViews()[5]->isHidden());
+        EXPECT_TRUE(viewer->photoViews()[6]->isHidden());
+        // Each page fits its photo to the turned page.
+        double w = c.screen.width;
+        EXPECT_EQ(viewer->photoViews()[5]->scrollView()->frame().size, (Size{w, w / 2}));
+
+        clock->advance(Window::kRotationDuration);
+        EXPECT_FALSE(viewer->isRotating());
+        EXPECT_EQ(viewer->scrollView()->frame().size, c.screen);
+        EXPECT_EQ(viewer->scrollView()->contentSize(), (Size{w * 10 + 1, c.screen.height}));
+        EXPECT_EQ(viewer->photoViews()[5]->frame(), Rect(w * 5, 0, w, c.screen.height));
+        EXPECT_EQ(viewer->photoViews()[4]->frame().x(), w * 4 - 30);
+        EXPECT_EQ(viewer->photoViews()[6]->frame().x(), w * 6 + 30);
+        EXPECT_EQ(viewer->scrollView()->contentOffset().x, w * 5);
+        for (int i : {4, 5, 6}) EXPECT_FALSE(viewer->photoViews()[i]->isHidden()) << i;
+        EXPECT_EQ(viewer->currentPhotoIndex(), 5);
+        EXPECT_EQ(viewer->title(), "第6张（共10张）");
+    }
+}
+
+TEST_F(PhotoViewerTest, MovingForwardAndBackStopsAtTheEnds) {
+    open(3, 0);
+    const std::pair<bool, int> steps[] = {{false, 0}, {true, 1}, {true, 2}, {true, 2}, {false, 1}};
+    for (auto [forward, expected] : steps) {
+        forward ? viewer->moveForward(nullptr) : viewer->moveBack(nullptr);
+        EXPECT_EQ(viewer->currentPhotoIndex(), expected);
+        EXPECT_EQ(viewer->scrollView()->contentOffset().x, 320 * expected);
+    }
+}
+
+TEST_F(PhotoTest, APopoverSizeFollowsThePicture) {
+    struct Case {
+        int w, h;
+        Size size;
+    };
+    const Case cases[] = {
+        {0, 0, {480, 480}},        // no picture
+        {400, 400, {400, 400}},    // fits as it is
+        {960, 640, {480, 320}},    // the longer side limited to 480
+        {600, 300, {320, 160}},    // limited, then a side below 320
+        {100, 50, {320, 160}},     // small: up to a longer side of 320
+    };
+    for (const auto& c : cases) {
+        auto page = ORVPhotoImageView::initWithFrame(Rect(0, 0, 320, 460));
+        if (c.w > 0) page->setPhoto(MyPhoto::initWithImage(pictureOfSize(c.w, c.h)));
+        EXPECT_EQ(page->sizeForPopover(), c.size) << c.w << "x" << c.h;
+    }
 }
 
 TEST_F(PhotoViewerTest, SwipingMovesOnReusingFreedPagesAndHidesTheBars) {

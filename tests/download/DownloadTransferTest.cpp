@@ -221,13 +221,13 @@ TEST_F(DownloadTransferTest, ATaskThatCannotGoOnFailsWithItsReasonAndTheNextWait
 }
 
 TEST_F(DownloadTransferTest, WithoutANetworkATaskWaitsDownloadingUntilTheNetworkReturns) {
-    origin.setFault("/v/hoff/seg1.ts", {.cutAfterBytes = 100, .times = 1});
     NetworkMonitor::setSimulatedStatus(NetworkStatusNone);
     ASSERT_TRUE(manager->AddDownloadTask(serveItem("hoff", 3)));
     ASSERT_TRUE(manager->AddDownloadTask(serveItem("hwait", 1)));
-    ASSERT_TRUE(waitFor([&] { return segmentRequests("hoff").size() == 3; }));
     settle();
-    // Not a failure of the origin: the waiting task is not started (and failed) in turn.
+    // In airplane mode nothing leaves the device, and that is not a failure of the
+    // origin: the waiting task is not started (and failed) in turn.
+    EXPECT_TRUE(segmentRequests("hoff").empty());
     EXPECT_EQ(task("hoff")->downloadState(), DownloadStateDownloading);
     EXPECT_EQ(task("hoff")->downloadobj()->requestCount(), 0u);
     EXPECT_EQ(task("hwait")->downloadState(), DownloadStateWaiting);

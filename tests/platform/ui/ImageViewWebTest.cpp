@@ -75,6 +75,7 @@ TEST_F(ImageViewWebTest, AFailureKeepsThePlaceholderAndANewerLoadWins) {
     bool failedAtOnce = false;
     view->setImageWithURLPlaceholderImageSuccessFailure("", nullptr, {}, [&](const std::string&) { failedAtOnce = true; });
     EXPECT_TRUE(failedAtOnce);
+    EXPECT_EQ(view->image(), nullptr) << "no placeholder: the old picture goes";
 
     // The slow answer for the older address is dropped.
     int slow = 0, fast = 0;

@@ -1,7 +1,10 @@
 // Screens: the order of appearance callbacks through push, pop and modal
-// presentation, the refused second modal, the bar's back button, and memory
-// warnings unloading views that are off screen.
+// presentation, the refused second modal, the bar's back button, memory
+// warnings unloading views that are off screen, full-screen layout, and the
+// window turning the screen on top with the device.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
@@ -26,6 +29,34 @@ public:
 
 private:
     std::string name_;
+    Calls& log_;
+};
+
+// A screen that turns to the orientations it is given and logs its size at
+// each step of a turn.
+class TurningScreen : public ViewController {
+public:
+    TurningScreen(std::vector<InterfaceOrientation> accepted, Calls& log) : accepted_(std::move(accepted)), log_(log) {}
+    bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation o) const override {
+        return std::find(accepted_.begin(), accepted_.end(), o) != accepted_.end();
+    }
+    void viewWillAppear(bool) override { log_.push_back("willAppear " + size()); }
+    void willRotateToInterfaceOrientationDuration(InterfaceOrientation, double) override {
+        log_.push_back("willRotate " + size());
+    }
+    void willAnimateRotationToInterfaceOrientationDuration(InterfaceOrientation, double) override {
+        log_.push_back("willAnimate " + size());
+    }
+    void didRotateFromInterfaceOrientation(InterfaceOrientation from) override {
+        log_.push_back("didRotate from " + std::to_string(static_cast<int>(from)));
+    }
+
+private:
+    std::string size() {
+        Size s = view()->bounds().size;
+        return std::to_string(static_cast<int>(s.width)) + "x" + std::to_string(static_cast<int>(s.height));
+    }
+    std::vector<InterfaceOrientation> accepted_;
     Calls& log_;
 };
 
@@ -140,6 +171,73 @@ TEST_F(ViewControllerTest, MemoryWarningUnloadsViewsOffScreen) {
     nav->popViewControllerAnimated(false);
     EXPECT_EQ(take(), (Calls{"home:load", "detail:willDisappear", "home:willAppear", "detail:didDisappear",
                            "home:didAppear"}));
+}
+
+TEST_F(ViewControllerTest, AFullScreenScreenLiesUnderTheBarsAndKnowsItsSizeWhenItAppears) {
+    auto screen = std::make_shared<TurningScreen>(std::vector<InterfaceOrientation>{}, log);
+    screen->setWantsFullScreenLayout(true);
+    take();
+    nav->pushViewControllerAnimated(screen, false);
+    EXPECT_EQ(take(), (Calls{"home:willDisappear", "willAppear 320x480", "home:didDisappear"}));
+    EXPECT_EQ(screen->view()->convertRectToView(screen->view()->bounds(), nullptr), Rect(0, 0, 320, 480));
+    nav->setNavigationBarHidden(true);
+    EXPECT_EQ(screen->view()->convertRectToView(screen->view()->bounds(), nullptr), Rect(0, 0, 320, 480));
+}
+
+TEST_F(ViewControllerTest, TheWindowTurnsTheScreenOnTopWhenItAcceptsTheOrientation) {
+    using O = InterfaceOrientation;
+    struct Case {
+        const char* name;
+        std::vector<O> accepted;
+        bool presented;
+        Calls calls;
+    };
+    const Case cases[] = {
+        {"portrait only", {O::Portrait}, false, {}},
+        {"shown only in landscape", {O::LandscapeLeft, O::LandscapeRight}, true, {}},
+        {"turning", {O::Portrait, O::LandscapeLeft}, false, {"willRotate 320x416", "willAnimate 480x256", "didRotate from 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = std::make_shared<TurningScreen>(c.accepted, log);
+        c.presented ? nav->presentModalViewControllerAnimated(screen, false) : nav->pushViewControllerAnimated(screen, false);
+        take();
+        Application::shared().rotateDevice(O::LandscapeLeft);
+        clock->advance(Window::kRotationDuration - 0.01);
+        EXPECT_EQ(window->isRotating(), !c.calls.empty());
+        clock->advance(0.01);
+        EXPECT_EQ(take(), c.calls);
+        bool turned = !c.calls.empty();
+        EXPECT_EQ(Application::shared().statusBarOrientation(), turned ? O::LandscapeLeft : O::Portrait);
+        EXPECT_EQ(window->frame(), turned ? Rect(0, 0, 480, 320) : Rect(0, 0, 320, 480));
+        if (turned) {
+            EXPECT_EQ(nav->view()->frame(), Rect(0, 20, 480, 300));
+            EXPECT_EQ(nav->navigationBar()->frame().width(), 480);
+            Application::shared().rotateDevice(O::PortraitUpsideDown);  // refused
+            EXPECT_EQ(Application::shared().statusBarOrientation(), O::LandscapeLeft);
+            Application::shared().rotateDevice(O::Portrait);
+            clock->advance(Window::kRotationDuration);
+            EXPECT_EQ(take(), (Calls{"willRotate 480x256", "willAnimate 320x416", "didRotate from 4"}));
+            EXPECT_EQ(nav->view()->frame(), Rect(0, 20, 320, 460));
+        }
+        Application::shared().rotateDevice(O::Portrait);
+        c.presented ? (void)nav->dismissModalViewControllerAnimated(false) : (void)nav->popViewControllerAnimated(false);
+        take();
+    }
+}
+
+TEST_F(ViewControllerTest, GoingBackToAnUprightScreenTurnsTheWindowUpright) {
+    using O = InterfaceOrientation;
+    auto turning = std::make_shared<TurningScreen>(std::vector<O>{O::Portrait, O::LandscapeRight}, log);
+    nav->pushViewControllerAnimated(turning, false);
+    Application::shared().rotateDevice(O::LandscapeRight);
+    clock->advance(Window::kRotationDuration);
+    ASSERT_EQ(window->frame(), Rect(0, 0, 480, 320));
+
+    nav->popViewControllerAnimated(false);
+    EXPECT_EQ(Application::shared().statusBarOrientation(), O::Portrait);
+    EXPECT_EQ(window->frame(), Rect(0, 0, 320, 480));
+    EXPECT_EQ(home->view()->frame(), Rect(0, 44, 320, 416));
 }
 
 }  // namespace
