@@ -86,12 +86,14 @@ void HistoryViewController::actionSheetDidDismissWithButtonIndex(ActionSheet& sh
 void HistoryViewController::playBtnClicked(const HistoryData& item) {
     auto player = std::make_shared<KelvaroPlayerViewController>(PlayingContentTypeSingle,
                                                                 std::weak_ptr<BackToChannelViewDelegate>());
-    // A downloaded copy is served by the in-app server.
-    if (item.purl.rfind(kLocalServerPrefix, 0) == 0 && downloads_) downloads_->startHttpServer();
+    // A downloaded copy is served by the in-app server; without it (another
+    // program holding its port) the address would play whatever answers there.
+    const bool serving = item.purl.rfind(kLocalServerPrefix, 0) != 0 || !downloads_ || downloads_->startHttpServer();
     presentModalViewControllerAnimated(player, false);
     // The player resumes from the position stored under the hash id.
     player->setCurrentHashID(item.hashId);
-    player->playMovie(item.purl);
+    if (serving) player->playMovie(item.purl);
+    else player->failToLoad();
 }
 
 // --- relative times

@@ -398,7 +398,7 @@ void DownloadTableViewCell::playLocalMedia() {
         return;
     }
     KelvaroStat::reportUserBehaviorLocalPlayStatus(per, true);
-    manager_->startHttpServer();
+    const bool serving = manager_->startHttpServer();
     auto player = std::make_shared<KelvaroPlayerViewController>(PlayingContentTypeSingle, std::weak_ptr<BackToChannelViewDelegate>());
     player->setIsLocalVideo(true);
     auto owner = ViewOwnerLookup::firstAvailableUIViewController(*this);
@@ -406,5 +406,8 @@ void DownloadTableViewCell::playLocalMedia() {
     owner->presentModalViewControllerAnimated(player, false);
     player->setMedia(bareRecord(*mediaWrap_));
     player->setCurrentHashID(mediaWrap_->hashId());
-    player->playMovie(manager_->localPlayAddress(*mediaWrap_));
+    // Without our server (another program holding its port) the address would
+    // play whatever that program answers.
+    if (serving) player->playMovie(manager_->localPlayAddress(*mediaWrap_));
+    else player->failToLoad();
 }

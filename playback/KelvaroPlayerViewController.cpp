@@ -167,6 +167,11 @@ void KelvaroPlayerViewController::playMediaViaPlkAndSetCurrentHashId(const std::
     currentHashID_ = hashId;
 }
 
+void KelvaroPlayerViewController::failToLoad() {
+    if (closed_) return;
+    showFailureAlert(kLoadFailedMessage);
+}
+
 void KelvaroPlayerViewController::addPlayBackNotifications() {
     auto player = moviePlayer();
     if (observers_.empty() && player) {

@@ -71,6 +71,9 @@ public:
     // --- starting a play
     void playMovie(const std::string& address);
     void playMediaViaPlkAndSetCurrentHashId(const std::string& plk, const std::optional<std::string>& hashId);
+    // A play that cannot start (nothing of ours would answer its address): the
+    // load failure alert at once, whose dismissal closes the screen.
+    void failToLoad();
 
     // --- what the opener sets
     const std::shared_ptr<KelvaroMediaCommon>& media() const { return media_; }

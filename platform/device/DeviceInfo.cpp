@@ -32,6 +32,23 @@ std::optional<DeviceInfo>& installedDevice() {
     return *d;
 }
 
+// The device last read from the settings and the host, with the settings it
+// was read from: reading the host's interfaces is too slow for every request.
+struct ReadDevice {
+    Settings settings;
+    DeviceInfo device;
+};
+std::optional<ReadDevice>& readDevice() {
+    static auto* d = new std::optional<ReadDevice>;
+    return *d;
+}
+
+// Whether the device read from `a` also stands for `b`.
+bool describeSameDevice(const Settings& a, const Settings& b) {
+    return a.macInterface == b.macInterface && a.bundleIdentifier == b.bundleIdentifier &&
+           a.deviceModel == b.deviceModel && a.systemVersion == b.systemVersion;
+}
+
 std::string lowerHex(const unsigned char* bytes, size_t size) {
     static constexpr char hex[] = "0123456789abcdef";
     std::string out;
@@ -64,11 +81,20 @@ DeviceInfo DeviceInfo::fromSettings(const Settings& settings) {
 }
 
 DeviceInfo DeviceInfo::current() {
-    {
-        std::lock_guard lock(currentMutex());
-        if (installedDevice()) return *installedDevice();
+    std::lock_guard lock(currentMutex());
+    if (installedDevice()) return *installedDevice();
+    Settings settings = Settings::current();
+    auto& read = readDevice();
+    if (!read || !describeSameDevice(read->settings, settings)) {
+        DeviceInfo device = fromSettings(settings);
+        read = ReadDevice{std::move(settings), std::move(device)};
     }
-    return fromSettings(Settings::current());
+    return read->device;
+}
+
+void DeviceInfo::hostChanged() {
+    std::lock_guard lock(currentMutex());
+    readDevice().reset();
 }
 
 void DeviceInfo::setCurrent(const DeviceInfo& device) {

@@ -30,8 +30,13 @@ public:
     // name, physical memory.
     static DeviceInfo fromSettings(const Settings& settings);
 
-    // The process-wide device: the installed one, else fromSettings(Settings::current()).
+    // The process-wide device: the installed one, else fromSettings(Settings::current()),
+    // read from the host once and again only after the settings describing the
+    // device change or hostChanged() is called.
     static DeviceInfo current();
+    // The host's facts (its interfaces) may have changed: the next current()
+    // reads them again. Called on a network change.
+    static void hostChanged();
     static void setCurrent(const DeviceInfo& device);
     // Back to the device the current settings describe.
     static void resetCurrent();

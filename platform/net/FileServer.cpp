@@ -12,10 +12,18 @@
 
 #include <microhttpd.h>
 
+#include <sys/socket.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <condition_variable>
 #include <cstring>
+#include <list>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "platform/device/Log.h"
 #include "platform/foundation/Text.h"
@@ -30,6 +38,15 @@ namespace {
 constexpr size_t kConnectionMemory = 64 * 1024;
 constexpr unsigned kThreads = 4;
 constexpr unsigned kMaxConnections = 1000;
+// Bodies up to this size are sent from memory together with the headers, as
+// long as the bodies held for answers still being sent stay within the budget
+// (slow readers cannot make the server hold much memory).
+constexpr uint64_t kBodyInMemory = 256 * 1024;
+constexpr uint64_t kBodyMemoryBudget = 32 * 1024 * 1024;
+// Slots the library may hold beyond the server's own limit, so that it keeps
+// accepting while the server makes room (the library splits its limit among
+// its threads).
+constexpr unsigned kSpareSlots = kThreads * 16;
 
 // The path inside the root that `urlPath` (already percent-decoded) names, or
 // nothing when it is not a plain path of names ("." and ".." refused).
@@ -103,14 +120,161 @@ bool hasBody(MHD_Connection* connection) {
 struct FileServerRoot {
     std::filesystem::path path;
     int fd = -1;
+    std::atomic<uint64_t> bodyBytesHeld{0};  // bodies read into memory, not yet sent
     ~FileServerRoot() {
         if (fd >= 0) ::close(fd);
     }
 };
 
+// The open connections and, for each, since when it has been waiting for a
+// request's headers (from its accept or the end of the previous answer). One
+// that waits longer than the time-out is closed even while it trickles bytes,
+// and a connection beyond the limit makes room by closing the one that has
+// waited longest, so that slow clients cannot hold every slot.
+struct FileServerConnections {
+    using Clock = std::chrono::steady_clock;
+    // One connection. The list is guarded by the mutex; the fields a request
+    // changes are atomic, so that answering takes no lock.
+    struct Entry {
+        FileServerConnections* owner;
+        int fd;
+        std::atomic<Clock::rep> waitingSince;  // 0: answering
+        std::list<Entry>::iterator self{};
+        std::atomic<bool> closing{false};
+    };
+    static Clock::rep ticks() { return std::max<Clock::rep>(Clock::now().time_since_epoch().count(), 1); }
+
+    FileServerConnections(size_t limit, std::chrono::seconds timeout) : limit(limit), timeout(timeout) {
+        watchdog = std::thread([this] { closeLateOnes(); });
+    }
+    ~FileServerConnections() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        watchdog.join();
+    }
+
+    // Library callbacks (its threads). The library closes a socket only after
+    // telling the server, so a socket found here under the lock is still the
+    // connection's own.
+    static void notify(void* cls, MHD_Connection* connection, void** context, MHD_ConnectionNotificationCode code) {
+        auto& self = *static_cast<FileServerConnections*>(cls);
+        std::lock_guard lock(self.mutex);
+        if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+            const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+            if (!info) return;
+            auto& entry = self.open.emplace_back(&self, info->connect_fd, ticks());
+            entry.self = std::prev(self.open.end());
+            *context = &entry;
+            if (self.open.size() > self.limit) self.closeLongestWaiting();
+        } else if (*context) {
+            self.open.erase(static_cast<Entry*>(*context)->self);
+            *context = nullptr;
+        }
+    }
+    // A request's headers are in: the connection is answering.
+    static void headersReceived(MHD_Connection* connection) { setWaiting(connection, false); }
+    // An answer has ended: the connection waits for the next request.
+    static void requestEnded(void*, MHD_Connection* connection, void**, MHD_RequestTerminationCode) {
+        setWaiting(connection, true);
+    }
+
+private:
+    static void setWaiting(MHD_Connection* connection, bool waiting) {
+        const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+        auto* entry = info ? static_cast<Entry*>(info->socket_context) : nullptr;
+        if (entry) entry->waitingSince = waiting && !entry->closing ? ticks() : 0;
+    }
+    // Under the lock.
+    static void close(Entry& entry) {
+        ::shutdown(entry.fd, SHUT_RDWR);  // the library sees the end and closes it
+        entry.closing = true;
+        entry.waitingSince = 0;
+    }
+    void closeLongestWaiting() {
+        Entry* longest = nullptr;
+        Clock::rep since = 0;
+        for (auto& entry : open) {
+            const Clock::rep waiting = entry.waitingSince;
+            if (waiting != 0 && (!longest || waiting < since)) {
+                longest = &entry;
+                since = waiting;
+            }
+        }
+        if (longest) close(*longest);
+    }
+    void closeLateOnes() {
+        const auto period = std::clamp<Clock::duration>(timeout / 4, std::chrono::milliseconds(100), std::chrono::seconds(1));
+        std::unique_lock lock(mutex);
+        while (!wake.wait_for(lock, period, [this] { return stopping; })) {
+            const Clock::rep late = ticks() - std::chrono::duration_cast<Clock::duration>(timeout).count();
+            for (auto& entry : open) {
+                const Clock::rep waiting = entry.waitingSince;
+                if (waiting != 0 && waiting < late) close(entry);
+            }
+        }
+    }
+
+    const size_t limit;
+    const std::chrono::seconds timeout;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::list<Entry> open;
+    bool stopping = false;
+    std::thread watchdog;
+};
+
 namespace {
 
-MHD_Result serveFile(const FileServerRoot& root, MHD_Connection* connection, const char* url) {
+// A body read into memory, counted against its server's budget until freed.
+struct HeldBody {
+    std::atomic<uint64_t>* held;
+    uint64_t size;
+    char bytes[];  // size bytes
+
+    static void release(void* cls) {
+        auto* body = static_cast<HeldBody*>(cls);
+        body->held->fetch_sub(body->size);
+        std::free(body);
+    }
+};
+
+// A body of `size` bytes from `offset` of the open file; takes the descriptor
+// (closed now or by the response). A small body is read at once, so that it
+// leaves in the same send as the headers; a larger one, or one beyond the
+// memory budget, goes out by sendfile.
+MHD_Response* bodyResponse(FileServerRoot& root, int fd, uint64_t offset, uint64_t size) {
+    HeldBody* body = nullptr;
+    if (size <= kBodyInMemory && root.bodyBytesHeld.fetch_add(size) + size <= kBodyMemoryBudget) {
+        body = static_cast<HeldBody*>(std::malloc(sizeof(HeldBody) + size));
+        if (!body) root.bodyBytesHeld.fetch_sub(size);
+    } else if (size <= kBodyInMemory) {
+        root.bodyBytesHeld.fetch_sub(size);
+    }
+    if (!body) {
+        MHD_Response* response = MHD_create_response_from_fd_at_offset64(size, fd, static_cast<int64_t>(offset));
+        if (!response) ::close(fd);
+        return response;
+    }
+    *body = HeldBody{&root.bodyBytesHeld, size};
+    size_t got = 0;
+    while (got < size) {
+        ssize_t n = ::pread(fd, body->bytes + got, size - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    MHD_Response* response = got == size ? MHD_create_response_from_buffer_with_free_callback_cls(
+                                               size, body->bytes, &HeldBody::release, body)
+                                         : nullptr;
+    if (!response) HeldBody::release(body);
+    return response;
+}
+
+MHD_Result serveFile(FileServerRoot& root, MHD_Connection* connection, const char* url) {
     auto file = relativePath(url);
     int fd = file ? openBeneath(root.fd, root.path, *file) : -1;
     struct stat st {};
@@ -131,13 +295,9 @@ MHD_Result serveFile(const FileServerRoot& root, MHD_Connection* connection, con
         return result;
     }
     const bool partial = range.kind() == ByteRange::Kind::Partial;
-    // The response owns the descriptor from here on and closes it.
-    MHD_Response* response = partial ? MHD_create_response_from_fd_at_offset64(range.size(), fd, range.first())
-                                     : MHD_create_response_from_fd_at_offset64(length, fd, 0);
-    if (!response) {
-        ::close(fd);
-        return MHD_NO;
-    }
+    MHD_Response* response =
+        partial ? bodyResponse(root, fd, range.first(), range.size()) : bodyResponse(root, fd, 0, length);
+    if (!response) return MHD_NO;
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, FileServer::mimeTypeFor(file->filename()).c_str());
     MHD_add_response_header(response, MHD_HTTP_HEADER_ACCEPT_RANGES, "bytes");
     if (partial) MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_RANGE, range.contentRange(length).c_str());
@@ -148,7 +308,8 @@ MHD_Result serveFile(const FileServerRoot& root, MHD_Connection* connection, con
 
 MHD_Result answer(void* cls, MHD_Connection* connection, const char* url, const char* method, const char*,
                   const char*, size_t* uploadSize, void** state) {
-    const auto& root = *static_cast<const FileServerRoot*>(cls);
+    auto& root = *static_cast<FileServerRoot*>(cls);
+    if (*state == nullptr) FileServerConnections::headersReceived(connection);
     // A request that announces a body is answered at once, before any of the
     // body is read: the rest is never read, and the connection closes after
     // the answer.
@@ -214,11 +375,14 @@ bool FileServer::start() {
         return false;
     }
     const unsigned timeout = static_cast<unsigned>(std::min<long long>(timeout_.count(), 86400));
+    auto connections = std::make_unique<FileServerConnections>(kMaxConnections, std::chrono::seconds(timeout));
     daemon_ = MHD_start_daemon(
         MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_TURBO, 0, nullptr, nullptr, answer, served.get(),
         MHD_OPTION_SOCK_ADDR, reinterpret_cast<const sockaddr*>(&*sa),
         MHD_OPTION_THREAD_POOL_SIZE, kThreads,
-        MHD_OPTION_CONNECTION_LIMIT, kMaxConnections,
+        MHD_OPTION_CONNECTION_LIMIT, kMaxConnections + kSpareSlots,
+        MHD_OPTION_NOTIFY_CONNECTION, &FileServerConnections::notify, connections.get(),
+        MHD_OPTION_NOTIFY_COMPLETED, &FileServerConnections::requestEnded, nullptr,
         MHD_OPTION_CONNECTION_TIMEOUT, timeout,
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
         MHD_OPTION_UNESCAPE_CALLBACK, unescapePath, nullptr,
@@ -230,6 +394,7 @@ bool FileServer::start() {
     const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT);
     boundPort_ = info ? info->port : port_;
     served_ = std::move(served);
+    connections_ = std::move(connections);
     Log::logger()->info("file server: serving {} on {}:{}", served_->path.string(), address_, boundPort_);
     return true;
 }
@@ -238,6 +403,7 @@ void FileServer::stop() {
     if (!daemon_) return;
     MHD_stop_daemon(daemon_);
     daemon_ = nullptr;
+    connections_.reset();
     served_.reset();
 }
 

@@ -5,10 +5,13 @@
 // several ranges answer the whole file), keep-alive, HLS MIME types; nothing
 // outside the document root is served (no "..", no symlink leading out).
 // Requests are answered by a small pool of event-loop threads (epoll), so slow
-// clients take no thread each; bodies go out by sendfile from the file itself.
-// A connection idle longer than the time-out is closed, a request's headers
-// may not exceed a fixed amount of memory, and requests carrying a body are
-// refused (413).
+// clients take no thread each; small bodies leave with their headers in one
+// send, larger ones by sendfile from the file itself.
+// A connection idle longer than the time-out is closed, and so is one that
+// takes longer than the time-out to send a request's headers, bytes trickling
+// or not; at the limit of 1,000 connections a new connection closes the one
+// that has waited longest for its headers. A request's headers may not exceed
+// a fixed amount of memory, and requests carrying a body are refused (413).
 #pragma once
 
 #include <chrono>
@@ -21,6 +24,7 @@ struct MHD_Daemon;
 namespace platform {
 
 struct FileServerRoot;
+struct FileServerConnections;
 
 class FileServer {
 public:
@@ -55,6 +59,7 @@ private:
     std::string address_;
     int boundPort_ = 0;
     std::chrono::seconds timeout_{15};
+    std::unique_ptr<FileServerConnections> connections_;  // while running
     MHD_Daemon* daemon_ = nullptr;
 };
 

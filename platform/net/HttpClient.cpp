@@ -35,6 +35,10 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
+// How long the transfer thread stays awake for the next request after the
+// last running one has ended.
+const int kHandOffSpinMicroseconds = 300;
+
 std::mutex gUserAgentMutex;
 std::string gUserAgent;  // empty: made from the device and the settings
 std::atomic<bool> gIndicatorSwitch{false};
@@ -198,6 +202,10 @@ struct Transfer {
     uint64_t partialSize = 0;  // bytes of the partial file asked to be continued
     uint64_t fileSize = 0;     // bytes the partial file holds during the attempt
     FILE* file = nullptr;
+    // The partial file's stdio buffer: stdio takes the size only with a buffer
+    // of the caller's, so it is given one (kept across attempts).
+    std::unique_ptr<char[]> fileBuffer;
+    SteadyClock::time_point flushedAt;  // when the buffer last went to the file
     std::unique_ptr<GzipInflater> inflater;
     std::optional<HttpErrorKind> failure;  // set by a callback that aborted the attempt
     std::string failureMessage;
@@ -243,6 +251,7 @@ public:
     struct Shared {
         std::mutex mutex;
         std::vector<std::unique_ptr<Transfer>> incoming;
+        std::atomic<bool> hasIncoming{false};  // incoming is not empty
         bool stopping = false;
         CURLM* multi = nullptr;
         ~Shared() {
@@ -306,6 +315,7 @@ void HttpClient::Engine::submit(std::unique_ptr<Transfer> transfer) {
     {
         std::lock_guard lock(shared_->mutex);
         shared_->incoming.push_back(std::move(transfer));
+        shared_->hasIncoming.store(true, std::memory_order_release);
     }
     wake();
 }
@@ -318,6 +328,7 @@ void HttpClient::Engine::run() {
             std::lock_guard lock(shared_->mutex);
             if (shared_->stopping) return;
             fresh.swap(shared_->incoming);
+            shared_->hasIncoming.store(false, std::memory_order_relaxed);
         }
         for (auto& t : fresh) {
             startAttempt(*t);
@@ -397,6 +408,14 @@ void HttpClient::Engine::run() {
             else wait = std::min(wait, t->timeout - std::chrono::duration<double>(now - t->lastActivity).count());
         }
         if (unpaused || !done.empty()) wait = 0;
+        if (!done.empty() && transfers_.empty()) {
+            // A queue sends its next request as soon as the last answer's
+            // callback has run: stay awake for it a moment instead of going
+            // to sleep just before it comes.
+            const auto until = SteadyClock::now() + std::chrono::microseconds(kHandOffSpinMicroseconds);
+            while (!shared_->hasIncoming.load(std::memory_order_acquire) && SteadyClock::now() < until)
+                std::this_thread::yield();
+        }
         int waitMs = static_cast<int>(std::clamp(wait, 0.0, 1.0) * 1000.0) + (wait > 0 ? 1 : 0);
         curl_multi_poll(multi, nullptr, 0, waitMs, nullptr);
     }
@@ -542,7 +561,11 @@ bool HttpClient::Engine::beginBody(Transfer& t) {
         t.fail(HttpErrorKind::Other, "cannot open " + t.temporaryPath());
         return false;
     }
-    std::setvbuf(t.file, nullptr, _IOFBF, 256 * 1024);
+    // Large writes: the body reaches the disk in blocks of the buffer's size.
+    constexpr size_t kFileBufferSize = 256 * 1024;
+    if (!t.fileBuffer) t.fileBuffer = std::make_unique_for_overwrite<char[]>(kFileBufferSize);
+    std::setvbuf(t.file, t.fileBuffer.get(), _IOFBF, kFileBufferSize);
+    t.flushedAt = SteadyClock::now();
     return true;
 }
 
@@ -584,6 +607,15 @@ size_t HttpClient::Engine::onWrite(char* data, size_t size, size_t count, void* 
             return 0;
         } else {
             t.fileSize += n;
+        }
+        // Bytes that trickle in still reach the partial file within a second,
+        // so that a process killed meanwhile resumes from them.
+        if (!t.discardBody && now - t.flushedAt >= std::chrono::seconds(1)) {
+            if (std::fflush(t.file) != 0) {
+                t.failWrite();
+                return 0;
+            }
+            t.flushedAt = now;
         }
     } else if (t.inflater) {
         auto status = t.inflater->feed(std::string_view(data, n), t.result.body, t.request->maxBodyBytes);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/device/DeviceInfo.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 
@@ -73,6 +74,7 @@ void NetworkMonitor::setSimulatedStatus(NetworkStatus status) {
         gStatus = status;
         monitors = gStarted;
     }
+    DeviceInfo::hostChanged();  // another network may bring another interface
     auto notify = [monitors] {
         for (const auto& weak : monitors) {
             auto monitor = weak.lock();

@@ -16,7 +16,7 @@ struct FakeDownloadManager : DownloadManagerPort {
     void pauseAllDownload() override { ++pauses; }
     bool startHttpServer() override {
         ++serverStarts;
-        return true;
+        return serverListens;
     }
     int countNoCompletedTask() override {
         noCompletedTaskCount().set(unfinished);
@@ -31,4 +31,5 @@ struct FakeDownloadManager : DownloadManagerPort {
     std::vector<int> newTaskCounts;
     int pauses = 0;
     int serverStarts = 0;
+    bool serverListens = true;  // false: its port is held by another program
 };

@@ -6,6 +6,7 @@
 // confirming, the empty prompt and the row layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/image/Image.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -167,6 +169,24 @@ TEST_F(HistoryTest, ThreePlaysListNewestFirstAndReplayFromTheirAddress) {
     screen->tableViewDidSelectRowAtIndexPath(table, {0, 2});
     EXPECT_EQ(downloads->serverStarts, 1);
     EXPECT_EQ(replayed(*screen), "h1 http://127.0.0.1:12345/h1/index.m3u8 @310.5");
+    // When the server cannot listen, the copy's address goes to no player:
+    // the play fails as one that cannot load.
+    downloads->serverListens = false;
+    const auto list = rows(*screen);
+    const auto copy = std::find_if(list.begin(), list.end(), [](const std::string& r) { return r.starts_with("长风"); });
+    ASSERT_NE(copy, list.end());
+    screen->tableViewDidSelectRowAtIndexPath(table, {0, static_cast<int>(copy - list.begin())});
+    EXPECT_EQ(downloads->serverStarts, 2);
+    const auto& panels = Application::shared().presentedPanels();
+    auto alert = panels.empty() ? nullptr : std::dynamic_pointer_cast<AlertView>(panels.back());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->title(), KelvaroPlayerViewController::kLoadFailedMessage);
+    auto failed = std::dynamic_pointer_cast<KelvaroPlayerViewController>(screen->presentedViewController());
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->playerViewController()->moviePlayer()->contentURL(), "");
+    alert->clickButtonAtIndex(0);
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    downloads->serverListens = true;
 
     // Without a connection a row tap plays nothing (a downloaded copy neither); the button still does.
     NetworkMonitor::setSimulatedStatus(NetworkStatusNone);

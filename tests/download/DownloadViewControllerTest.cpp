@@ -5,6 +5,11 @@
 // edit mode, the empty prompt, the header's figures, rebinding a row (also to
 // a task that is gone), the network-change list operations and the history
 // row a row can write for its task.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -230,6 +235,31 @@ TEST_F(DownloadListTest, PlayingFromTheListNeedsTheLastSegmentsAndGoesThroughThe
     ASSERT_TRUE(waitFor([&] { return localPlayBeacons().size() == 2; }));
     EXPECT_TRUE(localPlayBeacons()[1].ends_with("/1"));
     screen->playerViewController()->moviePlayer()->done();
+}
+
+TEST_F(DownloadListTest, APortHeldByAnotherProgramFailsThePlayWithoutHandingItsAddressOn) {
+    // Another program listens where the in-app server would.
+    const int squatter = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof sa;
+    ASSERT_EQ(::bind(squatter, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+    ASSERT_EQ(::listen(squatter, 8), 0);
+    ASSERT_EQ(::getsockname(squatter, reinterpret_cast<sockaddr*>(&sa), &length), 0);
+    manager = DownloadManager::create(ntohs(sa.sin_port));
+    manager->loadAllDownloadTask();
+    add("ha", 2);
+    ASSERT_TRUE(waitForState("ha", DownloadStateCompleted));
+    open();
+    tapRow(0);
+    auto screen = player();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{KelvaroPlayerViewController::kLoadFailedMessage});
+    EXPECT_EQ(screen->playerViewController()->moviePlayer()->contentURL(), "");
+    RunLoop::main().runFor(0.3);
+    EXPECT_LT(::accept(squatter, nullptr, nullptr), 0) << "the squatter was asked for the movie";
+    ::close(squatter);
 }
 
 TEST_F(DownloadListTest, ACompleteTaskWhoseFilesAreGoneAsksForANewDownload) {

@@ -5,7 +5,9 @@
 // the curl command fetching the playlist and the same segment files in
 // sequence over one connection (one invocation with a config file), in the
 // same run, with the app's HTTP client alone on the same files as a
-// reference for what the engine adds. Prints both throughputs, their ratio (goal: at least 0.9) and the
+// reference for what the engine adds, and the same item downloaded by the app
+// as the device console runs it (goal: at least 0.9 of the engine). Prints the
+// throughputs, their ratios (engine: at least 1.1 of curl) and the
 // process's peak memory after the small item and after an item of a few large
 // segments (goal: under 64 MiB whatever the segment size).
 //
@@ -20,21 +22,27 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 
 #include "Service/MediaInfo.h"
+#include "app/Console.h"
+#include "core/AppDelegate.h"
 #include "download/DownloadManager.h"
 #include "download/DownloadMediaWrap.h"
 #include "download/FileOperation.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Workers.h"
+#include "platform/device/Settings.h"
+#include "platform/ui/Application.h"
 #include "platform/net/NetworkMonitor.h"
 #include "platform/net/RequestQueue.h"
 #include "tests/support/LoopbackOrigin.h"
 #include "tests/support/TempDir.h"
 #include "tools/bench/BenchMeasure.h"
+#include "tools/demo/DemoService.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -70,12 +78,12 @@ std::string serveItem(test::LoopbackOrigin& origin, const std::string& item, int
     return origin.url("/" + item + "/index.m3u8");
 }
 
-// Downloads the item with a fresh manager over a fresh video folder; the
-// seconds from adding the task to its completion, or a negative number.
-double viaEngine(const std::string& hashId, const std::string& url, int count, size_t size) {
+// Downloads the item through the manager over a fresh video folder, the main
+// loop running through `runUntil` until the task is complete; the seconds from
+// adding the task to its completion, or a negative number.
+double download(DownloadManager& manager, const std::string& hashId, const std::string& url, int count, size_t size,
+                const std::function<void(const std::function<bool()>&)>& runUntil) {
     fs::remove_all(FileOperation::videoFolder());
-    auto manager = DownloadManager::create(0);
-    manager->loadAllDownloadTask();
     MediaInfo info;
     info.setHashid(hashId);
     info.setMedianame(hashId);
@@ -83,14 +91,32 @@ double viaEngine(const std::string& hashId, const std::string& url, int count, s
     info.setDownloadUrl(url);
     info.setMediaSize(static_cast<float>(count) * static_cast<float>(size));
     const auto t0 = std::chrono::steady_clock::now();
-    if (!manager->AddDownloadTask(info)) return -1;
-    auto task = manager->getMediaObjFromWrapList(hashId);
-    RunLoop::main().runUntil([&] { return task->downloadState() >= DownloadStateCompleted; }, 3600);
+    if (!manager.AddDownloadTask(info)) return -1;
+    auto task = manager.getMediaObjFromWrapList(hashId);
+    runUntil([&] { return task->downloadState() >= DownloadStateCompleted || BenchMeasure::seconds(t0) > 3600; });
     const double took = BenchMeasure::seconds(t0);
     const bool ok = task->downloadState() == DownloadStateCompleted;
-    manager->deleteDownloadTask(task);
+    manager.deleteDownloadTask(task);
     Workers::drain(60);  // the folder goes before the next round is timed
     return ok ? took : -1;
+}
+
+// A fresh manager of its own, the main loop run directly.
+double viaEngine(const std::string& hashId, const std::string& url, int count, size_t size) {
+    auto manager = DownloadManager::create(0);
+    manager->loadAllDownloadTask();
+    return download(*manager, hashId, url, count, size,
+                    [](const std::function<bool()>& done) { RunLoop::main().runUntil(done, 3600); });
+}
+
+// The app as the console runs it (launched with its delegate, the demo
+// catalogue behind it): the app's own manager, time passing through the
+// console's wait command, the screen printed after each as the console does.
+double viaConsole(Console& console, const std::string& hashId, const std::string& url, int count, size_t size) {
+    return download(*DownloadManager::sharedInstance(), hashId, url, count, size,
+                    [&](const std::function<bool()>& done) {
+                        while (!done()) console.execute("wait 0.02");
+                    });
 }
 
 // The app's HTTP client alone: the same files through one request queue,
@@ -157,7 +183,7 @@ int main(int argc, char** argv) {
     test::LoopbackOrigin origin;
     const std::string url = serveItem(origin, "small", count, writeSegment(dir.path() / "origin/small.ts", size));
 
-    double bestEngine = 1e9, bestCurl = 1e9, bestClient = 1e9;
+    double bestEngine = 1e9, bestCurl = 1e9, bestClient = 1e9, bestConsole = 1e9;
     for (int r = 0; r < rounds; ++r) {
         // Each goes first in turn.
         double c = 0, e = 0;
@@ -183,14 +209,35 @@ int main(int argc, char** argv) {
     }
     const double rssLarge = BenchMeasure::peakRssMiB();
 
+    // Last, as it leaves the whole app in the process: the app launched as the console launches it.
+    Paths::setResources(KELVARO_RESOURCE_DIR);
+    Settings settings;
+    auto demo = demo::DemoService::startForConsole(settings);
+    Settings::setCurrent(settings);
+    std::ofstream screens("/dev/null");
+    Console console(screens);
+    Application::shared().setDelegate(std::make_shared<AppDelegate>());
+    Application::shared().launch();
+    console.settle();
+    for (int r = 0; r < rounds; ++r) {
+        const double k = viaConsole(console, "console" + std::to_string(r), url, count, size);
+        if (k < 0) {
+            std::fprintf(stderr, "console round %d failed\n", r);
+            return 1;
+        }
+        bestConsole = std::min(bestConsole, k);
+    }
+
     const double mib = static_cast<double>(size) * count / (1 << 20);
     std::printf("%d segments of %.1f MiB over one connection, best of %d rounds\n", count,
                 static_cast<double>(size) / (1 << 20), rounds);
     std::printf("engine   %8.1f MiB/s  (%.3f s)\n", mib / bestEngine, bestEngine);
     std::printf("curl     %8.1f MiB/s  (%.3f s)\n", mib / bestCurl, bestCurl);
     std::printf("client   %8.1f MiB/s  (%.3f s; the HTTP client alone, for reference)\n", mib / bestClient, bestClient);
-    std::printf("ratio    %8.3f  engine / curl (goal >= 0.9); client / curl %.3f\n", bestCurl / bestEngine,
-                bestCurl / bestClient);
+    std::printf("console  %8.1f MiB/s  (%.3f s; the app's own manager under the console, waits of 20 ms)\n",
+                mib / bestConsole, bestConsole);
+    std::printf("ratio    %8.3f  engine / curl (goal >= 1.1); client / curl %.3f; console / engine %.3f (goal >= 0.9)\n",
+                bestCurl / bestEngine, bestCurl / bestClient, bestEngine / bestConsole);
     std::printf("peak RSS %8.1f MiB after the small item, %.1f MiB after %d segments of %.0f MiB (goal < 64)\n",
                 rssSmall, rssLarge, largeCount, static_cast<double>(largeSize) / (1 << 20));
     return 0;

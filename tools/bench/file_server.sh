@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The in-app file server against nginx (sendfile on, as many workers as the
 # server has threads, no access log) serving the same folder in the same run,
-# both on loopback, loaded by wrk: segment GETs (256 KiB files, rotating) over
-# one kept-alive connection and over 8, then one 128 MiB file over one
-# connection. Prints requests/s or MB/s of each (best of a few runs taken in
-# turns) and the ratio server/nginx
-# (the goal is at least 0.9 on each). Installs nginx and wrk when missing.
+# both on loopback, loaded by wrk: segment GETs (4 KiB and 256 KiB files,
+# rotating) over one kept-alive connection and over 8, then one 128 MiB file
+# over one connection. Prints requests/s or MB/s of each (best of a few runs
+# taken in turns) and the ratio server/nginx (the goal is at least 0.95 on
+# each). Installs nginx and wrk when missing.
 #
 #   tools/bench/file_server.sh [SECONDS=5]   (each run; KELVARO_BENCH_ROUNDS=3 runs each)
 set -euo pipefail
@@ -31,8 +31,11 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-mkdir -p "$work/root/seg" "$work/nginx"
-for i in $(seq 0 63); do head -c $((256 * 1024)) /dev/urandom >"$work/root/seg/$i.ts"; done
+mkdir -p "$work/root/seg4k" "$work/root/seg256k" "$work/nginx"
+for i in $(seq 0 63); do
+  head -c $((4 * 1024)) /dev/urandom >"$work/root/seg4k/$i.ts"
+  head -c $((256 * 1024)) /dev/urandom >"$work/root/seg256k/$i.ts"
+done
 head -c $((128 * 1024 * 1024)) /dev/urandom >"$work/root/large.ts"
 
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
@@ -62,13 +65,15 @@ CONF
 "$nginx" -c "$work/nginx.conf" -p "$work/nginx" 2>/dev/null
 sleep 0.5
 
-cat >"$work/segments.lua" <<'LUA'
+for size in 4k 256k; do
+  cat >"$work/segments$size.lua" <<LUA
 local n = 0
 request = function()
   n = n + 1
-  return wrk.format("GET", "/seg/" .. (n % 64) .. ".ts")
+  return wrk.format("GET", "/seg$size/" .. (n % 64) .. ".ts")
 end
 LUA
+done
 # wrk's "Requests/sec:" and "Transfer/sec:" (in MB/s) of one run.
 measure() {
   local port=$1 threads=$2 conns=$3 what=$4 out
@@ -99,6 +104,8 @@ row() {
 measure "$ours" 1 1 /large.ts >/dev/null
 measure "$theirs" 1 1 /large.ts >/dev/null
 printf '%-34s %12s %12s %7s\n' "" "file server" nginx ratio
-row "segments, 1 connection" "req/s" 1 1 1 / -s "$work/segments.lua"
-row "segments, 8 connections" "req/s" 1 4 8 / -s "$work/segments.lua"
+for size in 4k 256k; do
+  row "$size segments, 1 connection" "req/s" 1 1 1 / -s "$work/segments$size.lua"
+  row "$size segments, 8 connections" "req/s" 1 4 8 / -s "$work/segments$size.lua"
+done
 row "128 MiB file, 1 connection" "MB/s" 2 1 1 /large.ts

@@ -3,8 +3,10 @@
 // origin, first through a RequestQueue of downloads (partial file, rename into
 // place, callbacks on the main loop), then through one reused curl easy handle
 // writing the same files. Prints both throughputs, their ratio (the client
-// should reach at least 0.9 of curl), and the peak memory after small files and
-// after one large file (it should not grow with the file size).
+// should reach at least 0.9 of curl), the time each hand-off from one request
+// to the next costs beyond curl's (measured on files of one byte), and the
+// peak memory after small files and after one large file (it should not grow
+// with the file size).
 //
 //   bench_http_download [count=200] [sizeMiB=1] [rounds=3] [largeMiB=128]
 #include <curl/curl.h>
@@ -137,18 +139,34 @@ int main(int argc, char** argv) {
     const double rssLarge = BenchMeasure::peakRssMiB();
     fs::remove(dir.path() / "origin/large.ts");
 
-    double bestClient = 1e9, bestCurl = 1e9;
-    for (int r = 0; r < rounds; ++r) {
-        clear(out);
-        auto t0 = std::chrono::steady_clock::now();
-        if (!viaCurl(origin, paths, out)) return 1;
-        bestCurl = std::min(bestCurl, BenchMeasure::seconds(t0));
-        clear(out);
-        t0 = std::chrono::steady_clock::now();
-        if (!viaClient(client, origin, paths, out)) return 1;
-        bestClient = std::min(bestClient, BenchMeasure::seconds(t0));
-    }
+    // The best seconds of curl and of the client on the files, in turns; false on a failure.
+    auto race = [&](const std::vector<std::string>& files, double& bestCurl, double& bestClient) {
+        bestCurl = bestClient = 1e9;
+        for (int r = 0; r < rounds; ++r) {
+            clear(out);
+            auto t0 = std::chrono::steady_clock::now();
+            if (!viaCurl(origin, files, out)) return false;
+            bestCurl = std::min(bestCurl, BenchMeasure::seconds(t0));
+            clear(out);
+            t0 = std::chrono::steady_clock::now();
+            if (!viaClient(client, origin, files, out)) return false;
+            bestClient = std::min(bestClient, BenchMeasure::seconds(t0));
+        }
+        return true;
+    };
+    double bestClient = 0, bestCurl = 0;
+    if (!race(paths, bestCurl, bestClient)) return 1;
     fs::remove_all(out);
+
+    // The hand-off between requests: files of one byte, so that nearly all
+    // the time goes between one answer's end and the next request.
+    origin.serveFile("/tiny.ts", dir.write("origin/tiny.ts", "x"), "video/mp2t");
+    std::vector<std::string> tiny;
+    for (int i = 0; i < 1000; ++i) tiny.push_back("/tiny.ts?n=" + std::to_string(i));
+    double bestTinyClient = 0, bestTinyCurl = 0;
+    if (!race(tiny, bestTinyCurl, bestTinyClient)) return 1;
+    fs::remove_all(out);
+    const double handOff = (bestTinyClient - bestTinyCurl) / static_cast<double>(tiny.size());
 
     const double mib = static_cast<double>(size) * count / (1 << 20);
     const double clientRate = mib / bestClient;
@@ -158,6 +176,10 @@ int main(int argc, char** argv) {
     std::printf("client   %8.1f MiB/s  (%.3f s)\n", clientRate, bestClient);
     std::printf("curl     %8.1f MiB/s  (%.3f s)\n", curlRate, bestCurl);
     std::printf("ratio    %8.3f  (goal >= 0.9)\n", clientRate / curlRate);
+    std::printf("hand-off %8.1f us per request more than curl (%zu files of 1 byte: client %.1f us, curl %.1f us "
+                "each); %.1f%% of the client's time above\n",
+                handOff * 1e6, tiny.size(), bestTinyClient / static_cast<double>(tiny.size()) * 1e6,
+                bestTinyCurl / static_cast<double>(tiny.size()) * 1e6, handOff * count / bestClient * 100);
     std::printf("peak RSS %8.1f MiB after %d x %.1f MiB, %.1f MiB after one %.0f MiB file\n", rssSmall, count,
                 static_cast<double>(size) / (1 << 20), rssLarge, static_cast<double>(largeSize) / (1 << 20));
     return 0;

@@ -6,10 +6,12 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -151,6 +153,19 @@ TEST_F(FileServerTest, ServesWholeFilesAndSingleByteRanges) {
             EXPECT_EQ(res->get_header_value("Content-Type"), "video/mp2t");
         }
     }
+    // Small bodies leave from memory, large ones from the file: both whole and in part.
+    std::string large(300000, '\0');
+    for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7 % 251);
+    dir.write("kelvaroVideo/abc/large.ts", large);
+    for (const auto& [range, body] : {std::pair<std::string, std::string>{"", large},
+                                      {"bytes=1000-", large.substr(1000)},
+                                      {"bytes=100-40099", large.substr(100, 40000)}}) {
+        SCOPED_TRACE(range);
+        auto res = get("/abc/large.ts", range);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, range.empty() ? 200 : 206);
+        EXPECT_TRUE(res->body == body);
+    }
     auto playlist = get("/abc/index.m3u8");
     ASSERT_TRUE(playlist);
     EXPECT_EQ(playlist->get_header_value("Content-Type"), "application/vnd.apple.mpegurl");
@@ -234,17 +249,65 @@ TEST_F(FileServerTest, SlowClientsDoNotHoldUpOthers) {
     for (auto& c : slow) EXPECT_NE(c->receiveAnswer(content.size()).find(content), std::string::npos);
 }
 
-TEST(FileServerTimeoutTest, IdleConnectionIsClosedAfterTheTimeOut) {
+// A server of one file, "/a.ts" ("abc"), with its connection time-out.
+class FileServerTimeoutTest : public ::testing::Test {
+protected:
+    void start(std::chrono::seconds timeout) {
+        dir.write("root/a.ts", "abc");
+        server.setConnectionTimeout(timeout);
+        ASSERT_TRUE(server.start());
+    }
     TempDir dir;
-    dir.write("root/a.ts", "a");
-    FileServer server(dir.path() / "root", 0);
-    server.setConnectionTimeout(std::chrono::seconds(1));
-    ASSERT_TRUE(server.start());
+    FileServer server{dir.path() / "root", 0};
+};
+
+TEST_F(FileServerTimeoutTest, IdleConnectionIsClosedAfterTheTimeOut) {
+    start(std::chrono::seconds(1));
     RawConnection idle(server.port());
     ASSERT_TRUE(idle.send("GET /a.ts HT"));
     const auto before = Clock::now();
     EXPECT_TRUE(idle.waitForClose(std::chrono::seconds(4)));
     EXPECT_GE(Clock::now() - before, std::chrono::milliseconds(500));
+}
+
+TEST_F(FileServerTimeoutTest, HeadersTricklingInAreCutOffAtTheTimeOut) {
+    start(std::chrono::seconds(1));
+    RawConnection slow(server.port());
+    const std::string request = getRequest("/a.ts");
+    const auto before = Clock::now();
+    // A byte every 200 ms is never idle for the time-out, but its headers
+    // would take about 8 s.
+    for (char byte : request) {
+        if (!slow.send(std::string(1, byte)) || slow.waitForClose(std::chrono::milliseconds(200))) break;
+    }
+    EXPECT_TRUE(slow.closed || slow.waitForClose(std::chrono::seconds(1)));
+    EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(2500));
+}
+
+TEST_F(FileServerTimeoutTest, AServerFullOfSlowConnectionsStillServesANewOne) {
+    // Each connection takes two descriptors in this process.
+    rlimit files{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
+    files.rlim_cur = std::max<rlim_t>(files.rlim_cur, std::min<rlim_t>(files.rlim_max, 4096));
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &files), 0);
+    ASSERT_GE(files.rlim_cur, 2200u);
+    start(std::chrono::seconds(60));
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < 1000; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(server.port()));
+        ASSERT_TRUE(slow.back()->connected() && slow.back()->send("G"));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // every one of them holds a slot
+    for (int i = 0; i < 2; ++i) {
+        RawConnection player(server.port());
+        ASSERT_TRUE(player.send(getRequest("/a.ts")));
+        const auto before = Clock::now();
+        EXPECT_NE(player.receiveAnswer(3).find("\r\n\r\nabc"), std::string::npos);
+        EXPECT_LT(Clock::now() - before, std::chrono::seconds(2));
+    }
+    // The room was made by closing the slow connections that waited longest.
+    EXPECT_TRUE(slow[0]->waitForClose(std::chrono::seconds(2)));
+    EXPECT_FALSE(slow.back()->waitForClose(std::chrono::milliseconds(100)));
 }
 
 TEST_F(FileServerTest, OversizedHeadersBodiesAndOtherMethodsAreRefused) {

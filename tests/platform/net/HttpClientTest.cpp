@@ -2,10 +2,12 @@
 // and their kinds, time-outs with retries, downloads with resume, cancellation, the
 // address rule and the shared bandwidth cap.
 #include "platform/device/DeviceInfo.h"
+#include "platform/device/Log.h"
 #include "platform/device/Settings.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/NetworkMonitor.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -14,9 +16,11 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/NetworkMonitor.h"
 #include "tests/support/LoopbackOrigin.h"
 #include "tests/support/TempDir.h"
 
@@ -96,6 +100,39 @@ TEST_F(HttpClientTest, JsonOverGzipIsInflatedAndSentWithTheClientsHeaders) {
     EXPECT_EQ(HttpClient::userAgent(),
               HttpClient::makeUserAgent(Settings::current().appName, Settings::current().appVersion, device.model(),
                                         device.systemName(), device.systemVersion(), device.locale()));
+}
+
+// Each read of the host's interfaces for a named interface that has no
+// hardware address leaves one warning in the log.
+TEST_F(HttpClientTest, TheAgentReadsTheHostOnceUntilTheNetworkOrTheDeviceChanges) {
+    auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(1000);
+    Log::logger()->sinks().push_back(sink);
+    auto hostReads = [&] {
+        const auto lines = sink->last_formatted();
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const std::string& l) { return l.find("no-such-interface0") != std::string::npos; });
+    };
+    Settings settings;
+    settings.macInterface = "no-such-interface0";
+    Settings::setCurrent(settings);
+    HttpClient::setUserAgent("");
+    const NetworkStatus status = NetworkMonitor::simulatedStatus();
+
+    for (int i = 0; i < 50; ++i) HttpClient::userAgent();
+    EXPECT_EQ(hostReads(), 1);
+    NetworkMonitor::setSimulatedStatus(status == NetworkStatusWiFi ? NetworkStatusCellular : NetworkStatusWiFi);
+    for (int i = 0; i < 50; ++i) HttpClient::userAgent();
+    EXPECT_EQ(hostReads(), 2);
+    settings.systemVersion = "5.1";
+    Settings::setCurrent(settings);
+    EXPECT_NE(HttpClient::userAgent().find("PhoneOS 5.1;"), std::string::npos);
+    EXPECT_EQ(hostReads(), 3);
+
+    auto& sinks = Log::logger()->sinks();
+    sinks.erase(std::find(sinks.begin(), sinks.end(), sink));
+    NetworkMonitor::resetSimulatedStatus();
+    Settings::setCurrent(Settings{});
+    DeviceInfo::hostChanged();
 }
 
 TEST_F(HttpClientTest, BodyTextIsDecodedFromTheNamedCharset) {
@@ -349,6 +386,29 @@ TEST_F(HttpClientTest, CutDownloadResumesByRangeToAnIdenticalFile) {
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].header("Range"), std::nullopt);
     EXPECT_EQ(seen[1].header("Range"), "bytes=70000-");
+}
+
+// The process's write system calls so far (sends on sockets are not among them).
+uint64_t writeCallsOfProcess() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "syscw:") return value;
+    return 0;
+}
+
+TEST_F(HttpClientTest, DownloadReachesTheDiskInLargeWrites) {
+    const std::string content = randomBytes(16 << 20, 5);
+    origin.serveFile("/v/big.ts", dir.write("origin/big.ts", content), "video/mp2t");
+    HttpRequest request = download("/v/big.ts", "big.ts");
+    const uint64_t before = writeCallsOfProcess();
+    HttpResult r = get(request, 30);
+    const uint64_t writes = writeCallsOfProcess() - before;
+    ASSERT_TRUE(r.ok()) << r.errorMessage;
+    EXPECT_EQ(readAll(request.destinationPath), content);
+    // 16 MiB in blocks of at least 64 KiB (stdio's default would be 4 KiB).
+    EXPECT_LE(writes, 256u);
 }
 
 TEST_F(HttpClientTest, DownloadAnswersDecideWhatReachesTheFinalPath) {
