@@ -234,13 +234,14 @@ void dragCommand(Console& c, const std::string& arguments, bool flick) {
         for (auto v = view; v && !control; v = v->superview()) control = std::dynamic_pointer_cast<Control>(v);
         auto window = Application::shared().keyWindow();
         if (!control || !window) return c.say("\"" + target + "\" is not in a scroll view");
+        const Point at = found->at;
         if (!window->sendTouch(TouchPhase::Began, at)) return c.say("nothing takes a touch at " + pointText(at));
         constexpr int kSteps = 8;
         for (int i = 1; i <= kSteps; ++i)
             window->sendTouch(TouchPhase::Moved, {at.x + *dx * i / kSteps, at.y + *dy * i / kSteps});
         window->sendTouch(TouchPhase::Ended, {at.x + *dx, at.y + *dy});
-        return c.say("dragged " + control->kind() + " from " + pointText(at) + " by (" + value::formatDouble(*dx) + "," +
-                     value::formatDouble(*dy) + ")");
+        return c.say("dragged " + control->kind() + " from " + pointText(at) + " by (" + value::formatFloat(*dx) + "," +
+                     value::formatFloat(*dy) + ")" + found->alsoText());
     }
     std::string by = "(" + value::formatDouble(*dx) + "," + value::formatDouble(*dy) + ")";
     if (!scroll->dragBy(*dx, *dy, flick)) return c.say("the " + scroll->kind() + " does not scroll");

@@ -86,24 +86,25 @@ TEST_F(ViewControllerTest, LaunchShowsTheRootScreen) {
     EXPECT_EQ(nav->view()->frame(), Rect(0, 20, 320, 460));
 }
 
-TEST_F(ViewControllerTest, AFullScreenLayoutScreenCoversTheStatusBarsStripOnceBothBarsHide) {
+TEST_F(ViewControllerTest, AFullScreenLayoutScreenCoversTheStatusBarsStripWhetherTheBarsShowOrNot) {
     struct Case {
         bool fullScreen;
-        Rect hidden;
+        Rect shown, hidden;
     };
-    for (const Case& c : {Case{true, Rect(0, -20, 320, 480)}, Case{false, Rect(0, 0, 320, 460)}}) {
+    for (const Case& c : {Case{true, Rect(0, -20, 320, 480), Rect(0, -20, 320, 480)},
+                          Case{false, Rect(0, 44, 320, 416), Rect(0, 0, 320, 460)}}) {
         SCOPED_TRACE(c.fullScreen);
         auto viewer = std::make_shared<TestScreen>("viewer", log);
         viewer->setWantsFullScreenLayout(c.fullScreen);
         nav->pushViewControllerAnimated(viewer, false);
-        EXPECT_EQ(viewer->view()->frame(), Rect(0, 44, 320, 416)) << "below the bar while it shows";
+        EXPECT_EQ(viewer->view()->frame(), c.shown);
         Application::shared().setStatusBarHidden(true);
         nav->setNavigationBarHiddenAnimated(true, true);
         EXPECT_EQ(viewer->view()->frame(), c.hidden);
         EXPECT_EQ(viewer->view()->convertRectToView(viewer->view()->bounds(), nullptr).minY(), c.fullScreen ? 0 : 20);
         Application::shared().setStatusBarHidden(false);
         nav->setNavigationBarHiddenAnimated(false, true);
-        EXPECT_EQ(viewer->view()->frame(), Rect(0, 44, 320, 416));
+        EXPECT_EQ(viewer->view()->frame(), c.shown);
         nav->popViewControllerAnimated(false);
     }
 }
