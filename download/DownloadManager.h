@@ -9,7 +9,9 @@
 // "/" + playlist name).
 //
 // Threads: called on the main thread; launch preparation, continuing the
-// running task and deleting a task run on short-lived workers (Workers). The
+// running task and deleting a task run on short-lived workers (Workers); a
+// quit cancels what the launch preparation has left and never waits for the
+// main loop (see Workers::cancelAndDrain). The
 // task list, the tasks' states and counts and the capacity figures are read
 // and written under one engine lock (engineLock); a change's side effects
 // (the next task, the row, the badge, alerts) run after it is released, and
