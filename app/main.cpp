@@ -140,7 +140,8 @@ int main(int argc, char** argv) {
     std::istream& in = script.empty() ? std::cin : static_cast<std::istream&>(scriptFile);
     const int code = console.run(in, interactive);
     // Short-lived workers (download steps, disk figures) finish before the
-    // process's statics go.
-    Workers::drain(5.0);
+    // process's statics go; what they have left (the launch's reading of the
+    // stored downloads, say) is given up.
+    Workers::cancelAndDrain(5.0);
     return code;
 }

@@ -3,6 +3,7 @@
 #include "core/SqliteUtility.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <string_view>
@@ -43,15 +44,39 @@ bool SqliteUtility::openOrCreateDatabase() {
 }
 
 void SqliteUtility::closeDatabase() {
+    myKept = false;
     if (myDatabase != nullptr) {
         sqlite3_close(myDatabase);
         myDatabase = nullptr;
     }
 }
 
+bool SqliteUtility::keepDatabaseOpen() {
+    const std::string path = (Paths::documents() / kDatabaseName).string();
+    struct stat file {};
+    const bool present = ::stat(path.c_str(), &file) == 0;
+    if (myKept && present && static_cast<uint64_t>(file.st_dev) == myKeptDevice &&
+        static_cast<uint64_t>(file.st_ino) == myKeptInode) {
+        return true;
+    }
+    if (myInTransaction) {
+        return false;
+    }
+    if (!openOrCreateDatabase() || ::stat(path.c_str(), &file) != 0) {
+        closeDatabase();
+        return false;
+    }
+    myKept = true;
+    runToEnd("PRAGMA journal_mode = WAL", {});
+    runToEnd("PRAGMA synchronous = NORMAL", {});
+    myKeptDevice = static_cast<uint64_t>(file.st_dev);
+    myKeptInode = static_cast<uint64_t>(file.st_ino);
+    return true;
+}
+
 SqliteUtility::Outcome SqliteUtility::run(Sql sql, const Bindings& values,
                                           const std::function<void(const SqliteStatement&)>& onRow) {
-    const bool ownConnection = !myInTransaction;
+    const bool ownConnection = !myInTransaction && !myKept;
     if (ownConnection && !openOrCreateDatabase()) {
         return Outcome::OpenFailed;
     }

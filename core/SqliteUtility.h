@@ -8,12 +8,16 @@
 // of its own, which waits up to kBusyTimeoutMs for another connection's lock
 // instead of failing at once. The object itself is not shared between threads.
 //
+// A kept connection: keepDatabaseOpen keeps one connection for the object's
+// operations, for a writer that stores often (the download progress).
+//
 // Transactions: runInTransaction keeps one connection open inside one write
 // transaction while its body runs, and the operations called on the same
 // object in the body use that connection; so a read-then-write sequence is
 // seen and applied whole, and a failure in it changes nothing.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -44,6 +48,18 @@ public:
     // connection in myDatabase. False, with no connection kept, when it fails.
     bool openOrCreateDatabase();
     void closeDatabase();
+
+    // Keeps one connection open for the operations on this object until
+    // closeDatabase(); a later call opens it again when the database file at
+    // the path is no longer the one the connection holds (replaced, or another
+    // home folder). The connection writes ahead (journal_mode WAL) with
+    // synchronous NORMAL: a commit is one append to the log without a sync, a
+    // sync comes only with a checkpoint. Every statement still commits whole
+    // or not at all, so a process killed at any point leaves each row as one
+    // commit or the next (the log's frames count only up to the last complete
+    // commit); a power cut may lose the last commits but tears nothing. False
+    // when the database cannot be opened.
+    bool keepDatabaseOpen();
 
     // Run one statement with its values; true when it ran to its end.
     bool InsertTable(Sql sql, const Bindings& values = {});
@@ -98,4 +114,8 @@ private:
 
     sqlite3* myDatabase = nullptr;
     bool myInTransaction = false;
+    // The kept connection's file (device and inode), when one is kept.
+    bool myKept = false;
+    uint64_t myKeptDevice = 0;
+    uint64_t myKeptInode = 0;
 };

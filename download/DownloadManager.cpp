@@ -2,8 +2,10 @@
 // disk figures, the badge counts and the in-app server.
 #include "download/DownloadManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <future>
 
 #include "Service/HistoryData.h"
@@ -30,13 +32,15 @@ using Guard = std::lock_guard<std::recursive_mutex>;
 
 // Waits until the main loop has run what was posted to it before now (a
 // pause's cancellation), so that no transfer writes into a folder being
-// deleted. Nothing to wait for on the main thread itself.
+// deleted. Nothing to wait for on the main thread itself; a quit (the main
+// thread waiting for the workers, its loop no longer running) ends the wait.
 void waitForMainLoop() {
     if (RunLoop::isMainThread()) return;
     auto reached = std::make_shared<std::promise<void>>();
     auto future = reached->get_future();
     RunLoop::main().post([reached] { reached->set_value(); });
-    future.wait_for(std::chrono::seconds(5));
+    for (int step = 0; step < 500 && !Workers::cancelled(); ++step)
+        if (future.wait_for(std::chrono::milliseconds(10)) == std::future_status::ready) return;
 }
 
 bool endsWith(const std::string& s, std::string_view tail) {
@@ -84,20 +88,6 @@ bool DownloadManager::AddDownloadTask(const MediaInfo& info) {
         return false;
     }
     const std::string hashId = info.hashid().value_or("");
-    bool running = false;
-    {
-        Guard g(engineLock());
-        for (const auto& t : mediaWrapList_) {
-            if (t->hashId() == hashId) {
-                char message[512];
-                std::snprintf(message, sizeof message, kDuplicateFormat, info.medianame().value_or("").c_str());
-                showAlert(message, std::string("确定"));
-                return false;
-            }
-            running = running || t->downloadState() == DownloadStateDownloading;
-        }
-    }
-
     auto task = std::make_shared<DownloadMediaWrap>();
     task->setHashId(hashId);
     task->setLocalDirName(hashId);
@@ -119,26 +109,54 @@ bool DownloadManager::AddDownloadTask(const MediaInfo& info) {
         task->setM3u8FileName(piece);
         task->setDownloadTsUrl(url.substr(0, url.size() - piece.size()));
     }
-
-    const int state = running ? DownloadStateWaiting
-                      : KelvaroUtility::getNetWorkStatus() == NetworkStatusCellular ? DownloadStatePaused
-                                                                                     : DownloadStateDownloading;
-    task->setDownloadState(state);
     // A task whose row could not be stored would be lost at the next launch:
-    // it is not listed and not started, and the user is told.
+    // with no store it is not listed and not started, and the user is told.
     if (!DownloadSqliteOperation::CreateTableIfNeed()) {
         SqliteUtility::showReadFailureAlert();
         return false;
     }
-    if (!DownloadSqliteOperation::InsertTable(*task)) {
-        showAlert(kAddFailedMessage, std::string("确定"));
+    task->setManager(weak_from_this());
+
+    const bool cellular = KelvaroUtility::getNetWorkStatus() == NetworkStatusCellular;
+    bool listed = false;
+    int state = 0;
+    {
+        // The look for a running task and the append are one step, so that no
+        // scheduler starts a waiting task in between and two tasks never run.
+        Guard g(engineLock());
+        bool running = false;
+        for (const auto& t : mediaWrapList_) {
+            if (t->hashId() == hashId) {
+                listed = true;
+                break;
+            }
+            running = running || t->downloadState() == DownloadStateDownloading;
+        }
+        if (!listed) {
+            state = running ? DownloadStateWaiting : cellular ? DownloadStatePaused : DownloadStateDownloading;
+            task->setDownloadState(state);
+            mediaWrapList_.push_back(task);
+            kelvaroLogicalCapacity_ += size;
+        }
+    }
+    if (listed) {
+        char message[512];
+        std::snprintf(message, sizeof message, kDuplicateFormat, info.medianame().value_or("").c_str());
+        showAlert(message, std::string("确定"));
         return false;
     }
-    task->setManager(weak_from_this());
-    {
-        Guard g(engineLock());
-        mediaWrapList_.push_back(task);
-        kelvaroLogicalCapacity_ += size;
+    // A task whose row could not be stored would be lost at the next launch:
+    // it leaves the list again and is not started; had it taken the turn, the
+    // next waiting task gets it.
+    if (!DownloadSqliteOperation::InsertTable(*task)) {
+        {
+            Guard g(engineLock());
+            std::erase(mediaWrapList_, task);
+            kelvaroLogicalCapacity_ -= size;
+        }
+        showAlert(kAddFailedMessage, std::string("确定"));
+        if (state == DownloadStateDownloading) downloadNextTask();
+        return false;
     }
     if (state == DownloadStateDownloading) {
         task->checkM3u8Download(url);
@@ -158,16 +176,26 @@ void DownloadManager::loadAllDownloadTask() {
         Guard g(engineLock());
         mediaWrapList_ = rows;
     }
-    Workers::start([self = shared_from_this(), rows] { self->launchPreparation(rows); });
+    // No task takes the turn before every stored task's missing segments are
+    // counted: one given the turn uncounted would fetch nothing and end by its
+    // stale stored count.
+    launching_ = true;
+    if (!Workers::start([self = shared_from_this(), rows] { self->launchPreparation(rows); })) launching_ = false;
     getDiskCapacity();
 }
 
-// Only the stored tasks: one added meanwhile is already under way.
+// Only the stored tasks: one added meanwhile is already under way. A quit
+// cancels what is left; the next launch counts it.
 void DownloadManager::launchPreparation(const std::vector<std::shared_ptr<DownloadMediaWrap>>& stored) {
+    const std::filesystem::path videoFolder = FileOperation::videoFolder();
     std::shared_ptr<DownloadMediaWrap> running;
     for (const auto& t : stored) {
+        if (Workers::cancelled()) {
+            launching_ = false;
+            return;
+        }
+        t->loadNeedDownlaodTS(videoFolder);
         t->setTempDownloadSize(t->downloadSize());
-        t->loadNeedDownlaodTS();
         // One task runs: a second one stored as downloading (its change to
         // failed could not be stored, a full disk say) waits its turn.
         if (running && t->downloadState() == DownloadStateDownloading) t->setMediaDownloadState(DownloadStateWaiting);
@@ -175,8 +203,9 @@ void DownloadManager::launchPreparation(const std::vector<std::shared_ptr<Downlo
         Guard g(engineLock());
         kelvaroLogicalCapacity_ += t->mediaSize();
     }
-    if (running) {
-        running->checkTsDownload();
+    launching_ = false;
+    if (auto current = getDownloadingTask()) {
+        if (std::find(stored.begin(), stored.end(), current) != stored.end()) current->checkTsDownload();
     } else if (auto next = claimTask([this] { return getFirstWaitingTask(); })) {
         next->checkTsDownload();
     }
@@ -215,12 +244,12 @@ std::shared_ptr<DownloadMediaWrap> DownloadManager::claimTask(
     Guard g(engineLock());
     if (getDownloadingTask()) return nullptr;
     auto task = choose();
-    if (task) task->setMediaDownloadState(DownloadStateDownloading);
+    if (task && task->hasSomethingToFetch()) task->setMediaDownloadState(DownloadStateDownloading);
     return task;
 }
 
 void DownloadManager::downloadNextTask() {
-    if (pausingAll_) return;
+    if (pausingAll_ || launching_) return;
     auto next = claimTask([this]() -> std::shared_ptr<DownloadMediaWrap> {
         for (const auto& t : mediaWrapList_)
             if (t->downloadState() == DownloadStateWaiting) return t;
@@ -262,8 +291,10 @@ void DownloadManager::deleteDownloadTask(const std::shared_ptr<DownloadMediaWrap
             self->willDelelteMediaList_.push_back(t);
             std::erase(self->mediaWrapList_, t);
         }
-        if (t->downloadState() == DownloadStateDownloading) t->pauseDownload();
-        waitForMainLoop();
+        if (t->downloadState() == DownloadStateDownloading) {
+            t->pauseDownload();
+            waitForMainLoop();
+        }
         // A name that is no plain folder name has no folder to delete.
         if (FileOperation::taskFolder(t->localDirName()) && !FileOperation::deleteFile(t->localDirName())) {
             Log::logger()->error("download \"{}\": its folder could not be deleted", hashId);

@@ -9,7 +9,9 @@
 // "/" + playlist name).
 //
 // Threads: called on the main thread; launch preparation, continuing the
-// running task and deleting a task run on short-lived workers (Workers). The
+// running task and deleting a task run on short-lived workers (Workers); a
+// quit cancels what the launch preparation has left and never waits for the
+// main loop (see Workers::cancelAndDrain). The
 // task list, the tasks' states and counts and the capacity figures are read
 // and written under one engine lock (engineLock); a change's side effects
 // (the next task, the row, the badge, alerts) run after it is released, and
@@ -105,7 +107,9 @@ private:
     explicit DownloadManager(int httpServerPort);
     void launchPreparation(const std::vector<std::shared_ptr<DownloadMediaWrap>>& stored);
     // Under the lock: when no task runs, the chosen task is made the running
-    // one at once, so that two schedulers never start two tasks.
+    // one at once, so that two schedulers never start two tasks; that is, when
+    // it has something to fetch: one with nothing left keeps its state, and
+    // its checkTsDownload settles it (complete or failed) without running.
     std::shared_ptr<DownloadMediaWrap> claimTask(
         const std::function<std::shared_ptr<DownloadMediaWrap>()>& choose);
     void showAlert(std::string message, std::optional<std::string> cancel, std::vector<std::string> others = {});
@@ -118,6 +122,9 @@ private:
     float logicalFreeCapacity_ = 0;
 
     std::atomic<bool> pausingAll_{false};
+    // From the launch's loading to the end of its preparation: the turn
+    // waits for the launch's own choice.
+    std::atomic<bool> launching_{false};
     int httpServerPort_;
     mutable std::mutex serverMutex_;
     std::unique_ptr<platform::FileServer> httpServer_;

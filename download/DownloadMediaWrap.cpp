@@ -258,7 +258,7 @@ std::optional<std::string> unsafeName(const std::vector<std::string>& names) {
         const std::string file = DownloadMediaWrap::segmentFileName(n);
         const auto isControl = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; };
         if (std::any_of(n.begin(), n.end(), isControl) || std::any_of(file.begin(), file.end(), isControl) ||
-            !Files::safeJoin("/", file))
+            !Files::isPlainName(file))
             return n;
     }
     return std::nullopt;
@@ -298,33 +298,80 @@ bool DownloadMediaWrap::m3u8FilePaser() {
     return true;
 }
 
-void DownloadMediaWrap::loadNeedDownlaodTS() {
-    if (downloadState() == DownloadStateCompleted || !isM3u8DownloadComplete()) return;
-    if (playlistTooLarge()) {
+bool DownloadMediaWrap::hasSomethingToFetch() const { return !isM3u8DownloadComplete() || hasNeededFiles(); }
+
+void DownloadMediaWrap::loadNeedDownlaodTS() { loadNeedDownlaodTS(FileOperation::videoFolder()); }
+
+void DownloadMediaWrap::loadNeedDownlaodTS(const std::filesystem::path& videoFolder) {
+    if (downloadState() == DownloadStateCompleted) return;
+    auto folder = Files::safeJoin(videoFolder, localDirName_);
+    auto playlist = folder ? Files::safeJoin(*folder, m3u8FileName_) : std::nullopt;
+    if (!playlist) return;
+    std::error_code sizeError;
+    const uintmax_t playlistSize = std::filesystem::file_size(*playlist, sizeError);
+    if (sizeError) return;  // no playlist yet
+    if (playlistSize > kMaxPlaylistBytes) {
         failWith(DownloadFailure::PlaylistTooLarge);
         return;
     }
-    auto names = getTSFilesFromM3u8();
-    if (!names || names->empty()) return;
-    if (auto bad = unsafeName(*names)) {
+    auto text = Files::read(*playlist);
+    if (!text) return;
+    auto names = segmentNamesOfPlaylist(*text);
+    if (names.empty()) return;
+    if (auto bad = unsafeName(names)) {
         Log::logger()->error("download \"{}\": the playlist names a segment \"{}\" outside its folder", hashId_, *bad);
         failWith(DownloadFailure::UnsafeName);
         return;
     }
-    auto present = FileOperation::GetAllFiles(*FileOperation::taskFolder(localDirName_))
-                       .value_or(std::vector<std::string>{});
+    auto present = FileOperation::GetAllFiles(*folder).value_or(std::vector<std::string>{});
     std::sort(present.begin(), present.end());
-    std::erase_if(*names, [&](const std::string& n) {
-        return std::binary_search(present.begin(), present.end(), segmentFileName(n));
-    });
-    if (names->empty()) {
+    auto onDisk = [&present](const std::string& n) { return std::binary_search(present.begin(), present.end(), n); };
+    std::vector<std::string> missing;
+    bool partial = false;
+    for (const auto& n : names) {
+        const std::string file = segmentFileName(n);
+        if (onDisk(file)) continue;
+        missing.push_back(n);
+        partial = partial || onDisk(file + ".temp");
+    }
+    if (missing.empty()) {
         setMediaDownloadState(DownloadStateCompleted);
         return;
     }
-    Guard g(DownloadManager::engineLock());
-    const int remaining = static_cast<int>(names->size());
-    tsNeedFileNameList_ = std::move(*names);
-    if (tsCountForM3u8_ > 0 && tsCountForM3u8_ - remaining > 0) downTSCount_ = tsCountForM3u8_ - remaining;
+    const int remaining = static_cast<int>(missing.size());
+    int total = 0, count = 0;
+    {
+        Guard g(DownloadManager::engineLock());
+        tsNeedFileNameList_ = std::move(missing);
+        total = tsCountForM3u8_;
+        count = downTSCount_;
+    }
+    // The row's count, bytes and fraction are written together, so a row
+    // whose count is the folder's holds the folder's bytes too. One that lags
+    // (the process was killed before its progress was stored) or a partial
+    // file (a segment cut off; its resumed request counts only what it
+    // receives) has them counted from the disk.
+    const bool lags = !(total > 0 && total - remaining == count);
+    if (!lags && !partial) return;
+    std::vector<std::string> files;
+    for (const auto& n : names) files.push_back(segmentFileName(n));
+    std::sort(files.begin(), files.end());
+    files.erase(std::unique(files.begin(), files.end()), files.end());
+    double bytes = 0;
+    for (const auto& f : files) {
+        for (const auto& name : {f, f + ".temp"}) {
+            std::error_code ec;
+            const uintmax_t size = onDisk(name) ? std::filesystem::file_size(*folder / name, ec) : 0;
+            if (!ec) bytes += static_cast<double>(size);
+        }
+    }
+    {
+        Guard g(DownloadManager::engineLock());
+        if (total > 0 && total - remaining > 0) downTSCount_ = total - remaining;
+        downloadSize_ = static_cast<float>(bytes);
+        if (total > 0) downloadPercent_ = std::min(1.0f, static_cast<float>(downTSCount_) / static_cast<float>(total));
+    }
+    DownloadProgressWriter::shared().store(*this);
 }
 
 void DownloadMediaWrap::pauseDownload() {

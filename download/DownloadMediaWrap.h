@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,8 +59,15 @@ public:
     void checkM3u8Download(const std::string& m3u8Url);
     // Continues, completes or fails the task (see the source).
     void checkTsDownload();
-    // Recomputes the missing segments from the task folder (launch).
+    // True when a check would start a transfer: the playlist is missing, or
+    // segments are.
+    bool hasSomethingToFetch() const;
+    // Recomputes the missing segments from the task folder (launch), and
+    // with them the counts, the downloaded bytes (the listed segments on disk)
+    // and the fraction, stored when they differ from the row; the second form
+    // takes the video folder, worked out once for every stored task.
     void loadNeedDownlaodTS();
+    void loadNeedDownlaodTS(const std::filesystem::path& videoFolder);
     void pauseDownload();
     void continueDownload();
     void blockDownload();

@@ -1,6 +1,7 @@
 // DownloadProgressWriter: the progress columns written off the transfer's path.
 #include "download/DownloadProgressWriter.h"
 
+#include "core/SqliteUtility.h"
 #include "download/DownloadMediaWrap.h"
 #include "download/DownloadSqliteOperation.h"
 
@@ -42,15 +43,30 @@ void DownloadProgressWriter::flush() {
 }
 
 void DownloadProgressWriter::run() {
+    SqliteUtility db;
+    bool open = false;
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [&] { return stopping_ || !pending_.empty(); });
+        auto ready = [&] { return stopping_ || !pending_.empty(); };
+        if (open && !wake_.wait_for(lock, kIdleClose, ready)) {
+            lock.unlock();
+            db.closeDatabase();
+            open = false;
+            lock.lock();
+            continue;
+        }
+        wake_.wait(lock, ready);
         if (pending_.empty()) return;  // stopping, nothing left
         std::map<std::string, Progress> batch;
         batch.swap(pending_);
         const uint64_t covered = queued_;
         lock.unlock();
-        for (const auto& [hashId, p] : batch) DownloadSqliteOperation::UpdateProgress(hashId, p.count, p.size, p.percent);
+        open = db.keepDatabaseOpen();
+        // One commit for the batch, however many tasks moved.
+        const bool together = open && batch.size() > 1 && db.UpdataTable("BEGIN");
+        for (const auto& [hashId, p] : batch)
+            DownloadSqliteOperation::UpdateProgress(db, hashId, p.count, p.size, p.percent);
+        if (together && !db.UpdataTable("COMMIT")) db.UpdataTable("ROLLBACK");
         lock.lock();
         stored_ = covered;
         written_.notify_all();

@@ -8,7 +8,10 @@
 // from the folder in any case). flush() waits until everything
 // queued so far is written: a change of state, a reset of the counts and a
 // deletion come after it, so they are never overtaken by an older progress.
-// A failed write is logged by the store. Safe from any thread.
+// The writer keeps one connection while progress comes (write-ahead log,
+// no sync per commit: see SqliteUtility::keepDatabaseOpen) and lets it go
+// after kIdleClose without work. A failed write is logged by the store. Safe
+// from any thread.
 #pragma once
 
 #include <chrono>
@@ -26,6 +29,7 @@ public:
     // The process's writer (its thread starts on first use).
     static DownloadProgressWriter& shared();
     static constexpr std::chrono::milliseconds kInterval{50};
+    static constexpr std::chrono::seconds kIdleClose{2};
     ~DownloadProgressWriter();
     DownloadProgressWriter(const DownloadProgressWriter&) = delete;
     DownloadProgressWriter& operator=(const DownloadProgressWriter&) = delete;

@@ -93,8 +93,9 @@ bool DownloadSqliteOperation::UPdateDownloadPercent(const DownloadMediaWrap& t) 
         "progress", t.hashId());
 }
 
-bool DownloadSqliteOperation::UpdateProgress(const std::string& hashId, int64_t count, float size, float percent) {
-    return reported(SqliteUtility().UpdataTable(
+bool DownloadSqliteOperation::UpdateProgress(SqliteUtility& db, const std::string& hashId, int64_t count, float size,
+                                             float percent) {
+    return reported(db.UpdataTable(
                         "update LocalMedia set downTSCount = ?, downloadSize = ?, downloadPercent = ? where hashId = ?",
                         {count, sizeText(size), storedPercent(percent), hashId}),
                     "progress", hashId);

@@ -4,7 +4,8 @@
 // is bound, never spliced into a statement. Writes answer whether they
 // succeeded and log a failure, so a caller never mistakes a lost write for a
 // stored one. Class operations only; each statement opens its own connection
-// (SqliteUtility), so any thread may call them.
+// (SqliteUtility), so any thread may call them; the progress is written on
+// the connection its writer keeps (DownloadProgressWriter).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <vector>
 
 class DownloadMediaWrap;
+class SqliteUtility;
 
 class DownloadSqliteOperation {
 public:
@@ -29,8 +31,9 @@ public:
     static bool UpdateStateAndChangeTime(const DownloadMediaWrap& task);  // the state only
     static bool UPdateDownloadPercent(const DownloadMediaWrap& task);    // downloadSize, downloadPercent
     // downTSCount, downloadSize and downloadPercent of a row at once (the
-    // progress of a running download).
-    static bool UpdateProgress(const std::string& hashId, int64_t count, float size, float percent);
+    // progress of a running download), on the writer's connection.
+    static bool UpdateProgress(SqliteUtility& db, const std::string& hashId, int64_t count, float size,
+                               float percent);
     static bool UPdatePlayLocalPositonTime(const DownloadMediaWrap& task);  // changeStateTime
     // The row of a hash id as a new task; nothing when there is none.
     static std::shared_ptr<DownloadMediaWrap> FindPlayPosition(const std::string& hashId);

@@ -1,8 +1,10 @@
 // FileOperation: paths, folders and disk figures of the video folder.
 #include "download/FileOperation.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <system_error>
 
 #include "core/KelvaroUtility.h"
@@ -76,13 +78,18 @@ float FileOperation::getThirdPhsicalCapacity() {
 }
 
 std::optional<std::vector<std::string>> FileOperation::GetAllFiles(const fs::path& folder) {
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec);
-    if (ec) return std::nullopt;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return std::nullopt;
     std::vector<std::string> names;
-    for (fs::directory_iterator end; it != end; it.increment(ec)) {
-        if (ec) return std::nullopt;
-        names.push_back(it->path().filename().string());
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) break;
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
     }
+    const bool complete = errno == 0;
+    ::closedir(dir);
+    if (!complete) return std::nullopt;
     return names;
 }

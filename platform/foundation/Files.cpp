@@ -134,9 +134,13 @@ std::optional<Files::Space> Files::space(const fs::path& path) {
     return s;
 }
 
+bool Files::isPlainName(std::string_view component) {
+    if (component.empty() || component == "." || component == "..") return false;
+    return component.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
 std::optional<fs::path> Files::safeJoin(const fs::path& dir, std::string_view component) {
-    if (component.empty() || component == "." || component == "..") return std::nullopt;
-    if (component.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos) return std::nullopt;
+    if (!isPlainName(component)) return std::nullopt;
     return dir / fs::path(std::string(component));
 }
 

@@ -50,6 +50,8 @@ public:
     // empty, ".", "..", or holds a '/', a '\\' or a NUL.
     static std::optional<std::filesystem::path> safeJoin(const std::filesystem::path& dir,
                                                          std::string_view component);
+    // True when safeJoin would take the component.
+    static bool isPlainName(std::string_view component);
 };
 
 }  // namespace platform

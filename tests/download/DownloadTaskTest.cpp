@@ -1,13 +1,20 @@
-// A download task's rules without the network: the playlist reading, the
-// state change, the end-of-download ratio, the launch's missing segments and
-// choice, the stored row, the mobile-network alerts, pause-all and the
-// history row of a deleted local item.
+// A download task's rules: the playlist reading, the state change, the
+// end-of-download ratio, the launch's missing segments, figures and choice,
+// continuing a task with nothing missing, one task at a time, the stored
+// row, the mobile-network alerts, pause-all and the history row of a deleted
+// local item.
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "core/HistorySqliteOperation.h"
 #include "core/KelvaroUtility.h"
 #include "download/DownloadOperation.h"
+#include "download/DownloadProgressWriter.h"
 #include "download/DownloadSqliteOperation.h"
+#include "platform/net/NetworkMonitor.h"
 #include "tests/download/DownloadWorld.h"
 
 using namespace platform;
@@ -26,6 +33,7 @@ protected:
         t->setM3u8FileName("index.m3u8");
         t->setDownloadState(state);
         t->setTsCountForM3u8(listed);
+        t->setDownTSCount(present);
         std::string playlist = "#EXTM3U\n";
         for (int i = 0; i < listed; ++i) playlist += "s" + std::to_string(i) + ".ts\n";
         EXPECT_TRUE(FileOperation::createDirectory(hashId, true));
@@ -33,6 +41,22 @@ protected:
         for (int i = 0; i < present; ++i) EXPECT_TRUE(Files::writeAtomic(taskFolder(hashId) / ("s" + std::to_string(i) + ".ts"), "x"));
         EXPECT_TRUE(DownloadSqliteOperation::InsertTable(*t));
         return t;
+    }
+
+    // Points a stored task of `listed` segments at the origin, which serves them.
+    void serveStored(const std::string& hashId, int listed) {
+        std::vector<std::string> names;
+        for (int i = 0; i < listed; ++i) names.push_back("s" + std::to_string(i) + ".ts");
+        const MediaInfo item = serveItem(hashId, listed, 4096, names);
+        ASSERT_TRUE(SqliteUtility().UpdataTable(
+            "update LocalMedia set downloadM3u8Url = ?, downloadTsUrl = ? where hashId = ?",
+            {*item.downloadUrl(), origin.url("/v/" + hashId + "/"), hashId}));
+    }
+
+    static int runningTasks(const DownloadManager& m) {
+        int running = 0;
+        for (const auto& t : m.mediaWrapList()) running += t->downloadState() == DownloadStateDownloading;
+        return running;
     }
 
     struct Row : DownloadMediaDelegate {
@@ -158,6 +182,135 @@ TEST_F(DownloadTaskTest, LaunchFindsTheMissingSegmentsAndStartsTheLastWaitingTas
     EXPECT_EQ(huge->downloadState(), DownloadStateFailed);
     EXPECT_EQ(huge->failure(), DownloadFailure::PlaylistTooLarge);
     EXPECT_EQ(stored("h4", "downloadState"), "5");
+}
+
+TEST_F(DownloadTaskTest, LaunchCountsEveryStoredTaskBeforeTheTurnPasses) {
+    // A paused task found whole at launch hands the turn to a waiting one,
+    // which fetches exactly what its folder lacks, whatever its stored count.
+    for (int present : {5, 9}) {
+        SCOPED_TRACE(present);
+        Application::shared().reset();
+        const std::string whole = "w" + std::to_string(present), waiting = "q" + std::to_string(present);
+        storedTask(whole, DownloadStatePaused, 3, 3);
+        storedTask(waiting, DownloadStateWaiting, 10, present);
+        serveStored(waiting, 10);
+
+        manager = DownloadManager::create(0);
+        manager->loadAllDownloadTask();
+        ASSERT_TRUE(waitForState(waiting, DownloadStateCompleted));
+        EXPECT_EQ(task(whole)->downloadState(), DownloadStateCompleted);
+        std::vector<std::string> missing;
+        for (int i = present; i < 10; ++i) missing.push_back("s" + std::to_string(i) + ".ts");
+        EXPECT_EQ(segmentRequests(waiting), missing);
+        EXPECT_EQ(alertMessages(), std::vector<std::string>{});
+        EXPECT_EQ(stored(waiting, "downTSCount"), "10");
+    }
+}
+
+TEST_F(DownloadTaskTest, LaunchRecountsTheFiguresFromTheFilesOnDisk) {
+    // The row lags its folder (the process was killed before the progress
+    // was stored): six segments of 100 to 105 bytes and 50 of the seventh,
+    // which its resumed request completes counting only the rest.
+    storedTask("hk", DownloadStatePaused, 10, 0);
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(Files::writeAtomic(taskFolder("hk") / ("s" + std::to_string(i) + ".ts"), std::string(100 + i, 'x')));
+    ASSERT_TRUE(Files::writeAtomic(taskFolder("hk") / "s6.ts.temp", std::string(50, 'x')));
+    ASSERT_TRUE(SqliteUtility().UpdataTable(
+        "update LocalMedia set downTSCount = 2, downloadSize = '200.00', downloadPercent = 0.2 where hashId = 'hk'"));
+
+    manager = DownloadManager::create(0);
+    manager->loadAllDownloadTask();
+    auto t = task("hk");
+    EXPECT_EQ(t->downloadState(), DownloadStatePaused);
+    EXPECT_EQ(t->downTSCount(), 6);
+    EXPECT_EQ(t->downloadSize(), 665.0f);
+    EXPECT_EQ(t->tempDownloadSize(), 665.0f);
+    EXPECT_FLOAT_EQ(t->downloadPercent(), 0.6f);
+    DownloadProgressWriter::shared().flush();
+    EXPECT_EQ(stored("hk", "downTSCount"), "6");
+    EXPECT_DOUBLE_EQ(std::stod(stored("hk", "downloadSize")), 665.0);
+    EXPECT_DOUBLE_EQ(std::stod(stored("hk", "downloadPercent")), 0.6);
+}
+
+TEST_F(DownloadTaskTest, ContinuingATaskWithNothingMissingSettlesItWithoutRunningIt) {
+    storedTask("hf", DownloadStateFailed, 10, 5);
+    storedTask("hp", DownloadStatePaused, 10, 9);
+    storedTask("hw", DownloadStatePaused, 2, 0);
+    serveStored("hw", 2);
+    manager = DownloadManager::create(0);
+    manager->loadAllDownloadTask();
+    task("hw")->setMediaDownloadState(DownloadStateWaiting);  // it waits, with nothing running
+
+    struct Case {
+        const char* id;
+        int state;         // after the continue
+        int rowChanges;    // times the row was told
+        bool alert;        // the failure alert
+        bool nextStarts;   // the waiting task gets the turn
+    };
+    for (const Case& c : {Case{"hf", DownloadStateFailed, 0, true, false},
+                          Case{"hp", DownloadStateCompleted, 1, false, true}}) {
+        SCOPED_TRACE(c.id);
+        Application::shared().reset();
+        auto t = task(c.id);
+        t->setTsNeedFileNameList({});  // every request of its last stage ended
+        auto row = std::make_shared<Row>();
+        t->setDelegate(row);
+        manager->startDownloadingCmd(t);
+        settle();
+        EXPECT_EQ(t->downloadState(), c.state);
+        EXPECT_EQ(row->changes, c.rowChanges);
+        EXPECT_EQ(stored(c.id, "downloadState"), std::to_string(c.state));
+        EXPECT_EQ(alertMessages().size(), c.alert ? 1u : 0u);
+        if (c.nextStarts) {
+            EXPECT_TRUE(waitForState("hw", DownloadStateCompleted));
+        } else {
+            EXPECT_EQ(task("hw")->downloadState(), DownloadStateWaiting);
+            EXPECT_TRUE(segmentRequests("hw").empty());
+        }
+    }
+}
+
+TEST_F(DownloadTaskTest, AnAddAndAStartAtOnceNeverRunTwoTasks) {
+    NetworkMonitor::setSimulatedStatus(NetworkStatusCellular);
+    ASSERT_TRUE(manager->AddDownloadTask(serveItem("hq", 2)));
+    NetworkMonitor::setSimulatedStatus(NetworkStatusWiFi);
+    auto waiting = task("hq");
+    waiting->setMediaDownloadState(DownloadStateWaiting);  // it waits, with nothing running
+    const MediaInfo added = serveItem("hn", 2);
+
+    // While the row of the task being added waits for the database, a worker
+    // tries to start the waiting task.
+    std::atomic<bool> locked{false}, tried{false};
+    std::thread holder([&] {
+        SqliteUtility().runInTransaction([&] {
+            locked = true;
+            for (int i = 0; i < 500 && !tried && waiting->downloadState() != DownloadStateDownloading; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return false;
+        });
+    });
+    std::thread scheduler([&] {
+        while (!locked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the add below is in its row's write by now
+        manager->startDownloadingCmd(waiting);
+        tried = true;
+    });
+    while (!locked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const bool accepted = manager->AddDownloadTask(added);
+    scheduler.join();
+    holder.join();
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(runningTasks(*manager), 1);
+
+    // One after the other: every request of the one that ran first comes
+    // before the other's first.
+    ASSERT_TRUE(waitForState("hn", DownloadStateCompleted));
+    ASSERT_TRUE(waitForState("hq", DownloadStateCompleted));
+    std::vector<char> order;
+    for (const auto& r : origin.requests())
+        if (r.path.starts_with("/v/hn/") || r.path.starts_with("/v/hq/")) order.push_back(r.path[4]);
+    EXPECT_EQ(std::string(order.begin(), order.end()), "nnnqqq");
 }
 
 TEST_F(DownloadTaskTest, TheStoredRowReadsBackTheSameByPositionAndByName) {

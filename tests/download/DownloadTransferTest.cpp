@@ -1,9 +1,10 @@
 // The download engine against the loopback origin: whole downloads, cut
 // connections, refused segments, the mobile network, pause, continue and
-// delete, unsafe names, the refusals, and local play through the in-app server.
+// delete (also at a quit), unsafe names, the refusals, and local play through the in-app server.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <set>
 
@@ -355,6 +356,23 @@ TEST_F(DownloadTransferTest, PauseContinueAndDelete) {
     EXPECT_TRUE(folderMatchesOrigin("ha"));
 }
 
+TEST_F(DownloadTransferTest, ADeleteInFlightAtQuitDoesNotHoldTheExit) {
+    origin.setFault("/v/hx/seg0.ts", {.bytesPerSecond = 1024});
+    ASSERT_TRUE(manager->AddDownloadTask(serveItem("hx", 2)));
+    ASSERT_TRUE(waitFor([&] { return !origin.requestsFor("/v/hx/seg0.ts").empty(); }));
+
+    // The delete runs on a worker of its own, as in the app, and the main
+    // thread quits at once: its loop runs no more while it waits for the workers.
+    Workers::setInline(false);
+    manager->deleteDownloadTask(task("hx"));
+    const auto quit = std::chrono::steady_clock::now();
+    EXPECT_TRUE(Workers::cancelAndDrain(10));
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - quit).count(), 1.0);
+    settle();
+    EXPECT_FALSE(Files::exists(taskFolder("hx")));
+    EXPECT_EQ(stored("hx", "hashId"), "(no row)");
+}
+
 TEST_F(DownloadTransferTest, UnsafeNamesTouchNothingOutsideTheVideoFolder) {
     // A finished neighbour that no failure may harm.
     ASSERT_TRUE(manager->AddDownloadTask(serveItem("keep", 2)));
@@ -363,7 +381,8 @@ TEST_F(DownloadTransferTest, UnsafeNamesTouchNothingOutsideTheVideoFolder) {
         std::set<std::string> paths;
         for (const auto& e : std::filesystem::recursive_directory_iterator(home.path())) {
             const std::string p = e.path().string();
-            if (!p.starts_with(FileOperation::videoFolder().string()) && !p.ends_with("-journal"))
+            const bool databaseLog = p.ends_with("-journal") || p.ends_with("-wal") || p.ends_with("-shm");
+            if (!p.starts_with(FileOperation::videoFolder().string()) && !databaseLog)
                 paths.insert(p + ":" + (e.is_regular_file() ? std::to_string(e.file_size()) : "dir"));
         }
         return paths;

@@ -1,4 +1,5 @@
-// Background workers: inline mode for tests, real threads, and the shutdown drain.
+// Background workers: inline mode for tests, real threads, the shutdown drain
+// and the cancellation that comes with a quit.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -56,4 +57,25 @@ TEST_F(WorkersTest, WorkerStartedByWorkerIsDrainedToo) {
     }));
     EXPECT_TRUE(Workers::drain(10.0));
     EXPECT_TRUE(innerRan.load());
+}
+
+TEST_F(WorkersTest, CancelAndDrainCancelsWhatRunsAndWhatItStartsButNoLaterWorker) {
+    std::atomic<bool> stopped{false}, childCancelled{false}, laterCancelled{true};
+    ASSERT_TRUE(Workers::start([&] {
+        while (!Workers::cancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        stopped = true;
+        Workers::start([&] { childCancelled = Workers::cancelled(); });
+    }));
+    EXPECT_TRUE(Workers::cancelAndDrain(10.0));
+    EXPECT_TRUE(stopped.load());
+    EXPECT_TRUE(childCancelled.load());
+    EXPECT_FALSE(Workers::cancelled());  // the caller is no worker
+
+    ASSERT_TRUE(Workers::start([&] { laterCancelled = Workers::cancelled(); }));
+    EXPECT_TRUE(Workers::drain(10.0));
+    EXPECT_FALSE(laterCancelled.load());
+    Workers::setInline(true);
+    laterCancelled = true;
+    ASSERT_TRUE(Workers::start([&] { laterCancelled = Workers::cancelled(); }));
+    EXPECT_FALSE(laterCancelled.load());
 }
