@@ -504,4 +504,14 @@ TEST_F(DownloadTransferTest, TheInAppServerReportsAPortItCannotListenOn) {
     EXPECT_FALSE(blocked->startHttpServer());
 }
 
+TEST_F(DownloadTransferTest, ContinuingRightAfterAPauseMidSegmentResumesIt) {
+    origin.setFault("/v/hq/seg1.ts", {.bytesPerSecond = 8192, .times = 1});
+    ASSERT_TRUE(manager->AddDownloadTask(serveItem("hq", 3)));
+    ASSERT_TRUE(waitFor([&] { return task("hq")->tempDownloadSize() > task("hq")->downloadSize() + 2000; }));
+    manager->pauseDownloadTask(task("hq"));
+    manager->startDownloadingCmd(task("hq"));
+    ASSERT_TRUE(waitForState("hq", DownloadStateCompleted)) << task("hq")->downloadState();
+    EXPECT_TRUE(folderMatchesOrigin("hq"));
+}
+
 }  // namespace
