@@ -27,7 +27,6 @@ quit
 SCRIPT
 "$kelvaro" --home "$home" --script "$home/script" >"$home/out" 2>"$home/err" </dev/null
 rc=$?
-fail() { echo "$1"; echo "--- output"; cat "$home/out"; echo "--- errors"; cat "$home/err"; exit 1; }
 [ "$rc" -eq 0 ] || fail "exit code $rc"
 
 awk -v dir="$home" 'BEGIN { n = 0 } /^$/ { n++; next } { print > sprintf("%s/screen%03d", dir, n) }' "$home/out"

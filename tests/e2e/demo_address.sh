@@ -9,7 +9,6 @@ kelvaro=${1:?usage: demo_address.sh PATH-TO-KELVARO}
 source "$(dirname "$0")/home.bash"
 new_home home
 new_home holder
-fail() { echo "$1"; echo "--- output"; cat "$home/out"; echo "--- errors"; cat "$home/err"; exit 1; }
 port=$(cat "$home/demo-service-port")
 address="http://127.0.0.1:$port"
 # The dump that follows the line (a command's answer), up to the next blank line.

@@ -9,7 +9,6 @@ kelvaro=${1:?usage: detail_sections_and_partner.sh PATH-TO-KELVARO PATH-TO-PNG-P
 probe=${2:?usage: detail_sections_and_partner.sh PATH-TO-KELVARO PATH-TO-PNG-PROBE}
 source "$(dirname "$0")/home.bash"
 new_home home
-fail() { echo "$1"; echo "--- output"; cat "$home/out"; echo "--- errors"; cat "$home/err"; exit 1; }
 
 cat >"$home/script" <<SCRIPT
 open detail-sections

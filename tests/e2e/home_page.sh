@@ -11,7 +11,6 @@ new_home home
 printf 'dump\ntap 电影\nback\nquit\n' >"$home/script"
 "$kelvaro" --home "$home" --script "$home/script" >"$home/out" 2>"$home/err" </dev/null
 rc=$?
-fail() { echo "$1"; echo "--- output"; cat "$home/out"; echo "--- errors"; cat "$home/err"; exit 1; }
 [ "$rc" -eq 0 ] || fail "exit code $rc"
 grep -q 'demo catalogue service is on http://127.0.0.1:' "$home/out" "$home/err" || fail "the demo service did not start"
 

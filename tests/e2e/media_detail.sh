@@ -11,7 +11,6 @@ new_home home
 printf 'tap 澜悦榜\nwait 1\ntap 电影榜\nwait 1.5\ntap 1.\nwait 2\ndrag 剧情 0 -300\nwait 1\nback\nquit\n' >"$home/script"
 "$kelvaro" --home "$home" --script "$home/script" >"$home/out" 2>"$home/err" </dev/null
 rc=$?
-fail() { echo "$1"; echo "--- output"; cat "$home/out"; echo "--- errors"; cat "$home/err"; exit 1; }
 [ "$rc" -eq 0 ] || fail "exit code $rc"
 
 awk -v dir="$home" 'BEGIN { n = 0 } /^$/ { n++; next } { print > (dir "/screen" n) }' "$home/out"

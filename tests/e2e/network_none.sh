@@ -7,7 +7,6 @@ set -uo pipefail
 kelvaro=${1:?usage: network_none.sh PATH-TO-KELVARO}
 source "$(dirname "$0")/home.bash"
 new_home home
-fail() { echo "$1"; echo "--- output"; cat "$home/out"; echo "--- errors"; cat "$home/err"; exit 1; }
 # The lines from the first one equal to $1 up to the end of the dump after the first $2.
 after() { awk -v a="$1" -v b="$2" '$0 == a { on = 1 } on && $0 == b { go = 1 } go && /^$/ { exit } on' "$home/out"; }
 

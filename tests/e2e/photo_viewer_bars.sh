@@ -6,9 +6,8 @@
 set -uo pipefail
 kelvaro=${1:?usage: photo_viewer_bars.sh PATH-TO-KELVARO PATH-TO-PNG-PROBE}
 probe=${2:?usage: photo_viewer_bars.sh PATH-TO-KELVARO PATH-TO-PNG-PROBE}
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-fail() { echo "$1"; echo "--- output"; cat "$home/out"; echo "--- errors"; cat "$home/err"; exit 1; }
+source "$(dirname "$0")/home.bash"
+new_home home
 
 cat >"$home/script" <<SCRIPT
 tap 澜悦榜

@@ -21,7 +21,6 @@ printf '%s\n' 'tap 澜悦榜' 'wait 1' 'tap 电影榜' 'wait 1.5' 'tap 1.' 'wait
   >"$home/script"
 "$kelvaro" --home "$home" --script "$home/script" >"$home/out" 2>"$home/err" </dev/null
 rc=$?
-fail() { echo "$1"; echo "--- output"; cat "$home/out"; echo "--- errors"; cat "$home/err"; exit 1; }
 [ "$rc" -eq 0 ] || fail "exit code $rc"
 
 awk -v dir="$home" 'BEGIN { n = 0 } /^$/ { n++; next } { print > (dir "/screen" n) }' "$home/out"

@@ -10,7 +10,6 @@ kelvaro=${1:?usage: screenshot.sh PATH-TO-KELVARO PATH-TO-PNG-PROBE}
 probe=${2:?usage: screenshot.sh PATH-TO-KELVARO PATH-TO-PNG-PROBE}
 source "$(dirname "$0")/home.bash"
 new_home home
-fail() { echo "$1"; echo "--- output"; cat "$home/out"; echo "--- errors"; cat "$home/err"; exit 1; }
 
 mkdir "$home/shots"
 cat >"$home/script" <<SCRIPT

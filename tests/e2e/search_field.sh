@@ -9,7 +9,6 @@ kelvaro=${1:?usage: search_field.sh PATH-TO-KELVARO PATH-TO-PNG-PROBE}
 probe=${2:?usage: search_field.sh PATH-TO-KELVARO PATH-TO-PNG-PROBE}
 source "$(dirname "$0")/home.bash"
 new_home home
-fail() { echo "$1"; echo "--- output"; cat "$home/out"; echo "--- errors"; cat "$home/err"; exit 1; }
 # The dump that follows the line (a command's answer), up to the next blank line.
 screen() { awk -v line="$1" '$0 == line { on = 1 } on && /^$/ { exit } on' "$home/out"; }
 

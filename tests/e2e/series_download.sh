@@ -10,7 +10,6 @@ kelvaro=${1:?usage: series_download.sh PATH-TO-KELVARO PATH-TO-PNG-PROBE}
 probe=${2:?usage: series_download.sh PATH-TO-KELVARO PATH-TO-PNG-PROBE}
 source "$(dirname "$0")/home.bash"
 new_home home
-fail() { echo "$1"; echo "--- output"; cat "$home/out"; echo "--- errors"; cat "$home/err"; exit 1; }
 
 printf '%s\n' 'tap 电视剧' 'wait 2' 'tap 最新' 'wait 2' 'tap 锦绣人家' 'wait 2' 'tap 下载' 'wait 2' \
   'tap 2' 'wait 0.5' 'tap 3' 'wait 0.5' 'tap 查看' 'wait 1' 'wait 20' "screenshot $home/list.png" 'served /hls/' \

@@ -14,7 +14,6 @@ kelvaro=${1:?usage: stills.sh PATH-TO-KELVARO PATH-TO-PNG-PROBE}
 probe=${2:?usage: stills.sh PATH-TO-KELVARO PATH-TO-PNG-PROBE}
 source "$(dirname "$0")/home.bash"
 new_home home
-fail() { echo "$1"; echo "--- output"; cat "$home/out"; echo "--- errors"; cat "$home/err"; exit 1; }
 
 cat >"$home/script" <<SCRIPT
 tap 澜悦榜

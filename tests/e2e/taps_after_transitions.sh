@@ -7,7 +7,6 @@ set -uo pipefail
 kelvaro=${1:?usage: taps_after_transitions.sh PATH-TO-KELVARO}
 source "$(dirname "$0")/home.bash"
 new_home home
-fail() { echo "$1"; echo "--- output"; cat "$home/out"; echo "--- errors"; cat "$home/err"; exit 1; }
 
 printf 'tap 澜悦榜\nwait 1\ntap 电影榜\nwait 1.5\ntap 1.\nwait 2\ntap 观看\nwait 2\ntap 完成\ntap 下载\nwait 1\nserved /durl/\nback\ntap 2.\nwait 2\nquit\n' >"$home/script"
 "$kelvaro" --home "$home" --script "$home/script" >"$home/out" 2>"$home/err" </dev/null || fail "exit code $?"
