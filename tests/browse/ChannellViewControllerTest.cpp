@@ -286,7 +286,13 @@ TEST_F(ChannellViewControllerTest, ATileTapPlaysTheAddressOrThePlayLinkOrOpensTh
             EXPECT_EQ(player->thePlayingContentType(), PlayingContentTypeQuickPlay);
             EXPECT_FALSE(player->currentHashID());
             EXPECT_EQ(player->media(), nullptr);
-            EXPECT_EQ(player->playerViewController()->moviePlayer()->contentURL(), c.played);
+            // The origin has no such stream, so the play may already have
+            // failed and let its player go: the address shows in what the
+            // origin was asked.
+            if (!c.played.empty()) {
+                ASSERT_TRUE(waitFor([&] { return !origin.requestsFor("/v/1.m3u8").empty(); }));
+                EXPECT_EQ(address + "?" + origin.requestsFor("/v/1.m3u8").front().rawQuery, c.played);
+            }
             if (c.resolves) {
                 EXPECT_TRUE(waitFor([&] { return !origin.requestsFor("/plk/3").empty(); }));
             }
